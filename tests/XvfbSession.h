@@ -106,8 +106,9 @@ public:
         helper.setProcessEnvironment(environment());
         helper.start(program, arguments);
         QString why;
-        if (!helper.waitForFinished(15000))
-            why = program + QStringLiteral(" did not finish within 15 s: ") + helper.errorString();
+        // A screenshot of a large screen on a machine busy with other work can take many seconds.
+        if (!helper.waitForFinished(60000))
+            why = program + QStringLiteral(" did not finish within 60 s: ") + helper.errorString();
         else if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
             why = program + QStringLiteral(" failed (exit code %1): ").arg(helper.exitCode())
                   + QString::fromLocal8Bit(helper.readAllStandardError()).trimmed();

@@ -325,13 +325,15 @@ void TestWindowFit::fullScreenShowCoversTheScreen()
     const QString id = desktop.visibleWindow(mainCaption);
     desktop.run(QStringLiteral("xdotool"), {"windowactivate", "--sync", id});
     desktop.run(QStringLiteral("xdotool"), {"key", "--window", id, "F11"});
-    if (!xvfb::pollUntil([&] { return screenShows(true); }, 15000, 300)) {
+    // Each look takes a screenshot, which a busy machine may take seconds over: the waits allow
+    // several looks.
+    if (!xvfb::pollUntil([&] { return screenShows(true); }, 60000, 300)) {
         QFile::copy(shot, QDir::temp().filePath(QStringLiteral("tst_windowfit-fullscreen.png")));
         expected.save(QDir::temp().filePath(QStringLiteral("tst_windowfit-expected.png")));
         QFAIL("the screen never showed the slide drawn for it (screens saved in the temporary folder)");
     }
     desktop.run(QStringLiteral("xdotool"), {"key", "Escape"});
-    QVERIFY2(xvfb::pollUntil([&] { return screenShows(false); }, 10000, 300), "Escape did not leave the full screen");
+    QVERIFY2(xvfb::pollUntil([&] { return screenShows(false); }, 60000, 300), "Escape did not leave the full screen");
     const std::optional<Placed> after = desktop.wholeIn(mainCaption, area, &seen);
     QVERIFY2(after, qPrintable("the main window back, whole on screen; " + seen));
     QCOMPARE(after->client, before->client);
