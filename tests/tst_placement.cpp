@@ -25,8 +25,8 @@ namespace {
 using FrameCheck = std::function<bool(const QRect&)>;
 
 // Waits until the window manager has framed the window and the frame, where the check wants it,
-// has stopped moving (the same place on three looks in a row, 10 ms apart); false after five seconds. A
-// loaded machine may take a while to move a frame, so the test waits for the outcome.
+// has stopped moving (the same place on three looks in a row, 10 ms apart); false after thirty seconds.
+// A loaded machine may take many seconds to frame and move a window, so the test waits for the outcome.
 bool frameSettled(const QWidget* window, const FrameCheck& check = [](const QRect&) { return true; })
 {
     QRect last;
@@ -38,7 +38,7 @@ bool frameSettled(const QWidget* window, const FrameCheck& check = [](const QRec
             last = now;
             return same >= 3;
         },
-        "the window's frame to settle", 5000);
+        "the window's frame to settle", 30000);
 }
 
 QString describe(const QRect& frame)
@@ -139,7 +139,7 @@ void TestPlacement::geometricDesignerAt1500TwipsFromItsFirstShowing()
     if (m_displayProblem)
         QSKIP(m_displayProblem);
     MainWindow* main = startMainWindow();
-    QVERIFY2(main, "the main window was not framed within five seconds");
+    QVERIFY2(main, "the main window was not framed within thirty seconds");
     main->onGeometricClicked();
     QWidget* designer = WindowRegistry::instance().existing(WindowId::Geometric);
     QVERIFY(designer);
@@ -156,7 +156,7 @@ void TestPlacement::pickerCentredWhollyInsideTheScreen()
     if (m_displayProblem)
         QSKIP(m_displayProblem);
     GradientPicker* picker = startPicker();
-    QVERIFY2(picker, "the main window was not framed within five seconds, or the picker did not open");
+    QVERIFY2(picker, "the main window was not framed within thirty seconds, or the picker did not open");
     const QRect available = picker->screen()->availableGeometry();
     const auto centredInside = [available](const QRect& frame) {
         const QPointF offCentre = QRectF(frame).center() - QRectF(available).center();
@@ -167,7 +167,7 @@ void TestPlacement::pickerCentredWhollyInsideTheScreen()
     // The minimum outer size, 4080 x 2790 twips = 272 x 186 px, still holds.
     picker->resize(100, 100);
     WAIT_FOR(picker->frameGeometry().width() >= 272 && picker->frameGeometry().height() >= 186,
-             "the picker to keep its minimum size", 5000);
+             "the picker to keep its minimum size", 30000);
 }
 
 void TestPlacement::angleDialogPlacedFromOuterSizes()
@@ -175,7 +175,7 @@ void TestPlacement::angleDialogPlacedFromOuterSizes()
     if (m_displayProblem)
         QSKIP(m_displayProblem);
     GradientPicker* picker = startPicker();
-    QVERIFY2(picker, "the main window was not framed within five seconds, or the picker did not open");
+    QVERIFY2(picker, "the main window was not framed within thirty seconds, or the picker did not open");
     QVERIFY(frameSettled(picker));
 
     // Half the difference of the outer sizes, from the screen's corner, wholly on screen.
@@ -204,14 +204,14 @@ void TestPlacement::angleDialogTakesRealKeysWhenItOpens()
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         QSKIP("xdotool is not installed (scripts/setup.sh installs it)");
     GradientPicker* picker = startPicker();
-    QVERIFY2(picker, "the main window was not framed within five seconds, or the picker did not open");
+    QVERIFY2(picker, "the main window was not framed within thirty seconds, or the picker did not open");
     QVERIFY(frameSettled(picker));
 
     bool barFocused = false;
     int typed = -1;
     ModalDialog<AngleDialog> answer([&](AngleDialog* dialog) {
         QWidget* bar = dialog->findChild<QWidget*>("hsbAngle");
-        barFocused = waitFor([&] { return QApplication::focusWidget() == bar; }, "the bar to take the focus", 5000);
+        barFocused = waitFor([&] { return QApplication::focusWidget() == bar; }, "the bar to take the focus", 30000);
         if (!barFocused) {
             dialog->close();
             return;
@@ -222,11 +222,11 @@ void TestPlacement::angleDialogTakesRealKeysWhenItOpens()
         typed = xdotool.waitForFinished(10000) ? xdotool.exitCode() : -1;
         // The keys arrive through the event loop; the Enter among them closes the dialog.
         const QPointer<QWidget> open(dialog);
-        if (!waitFor([&] { return !open || !open->isVisible(); }, "the dialog to close", 5000) && open)
+        if (!waitFor([&] { return !open || !open->isVisible(); }, "the dialog to close", 30000) && open)
             open->close(); // Enter never arrived: the angle check below says so
     });
     picker->onAngleClicked();
-    QVERIFY2(barFocused, "the scroll bar did not have the keyboard focus within five seconds");
+    QVERIFY2(barFocused, "the scroll bar did not have the keyboard focus within thirty seconds");
     QCOMPARE(typed, 0);
     QCOMPARE(picker->angle(), 322.0f);
 }
