@@ -887,9 +887,10 @@ void TestExportDialog::exportWritesPictureOfTheChosenSize()
         QCOMPARE(read.problem, PatternFileProblem::None);
         QCOMPARE(read.code, fixture.shown.fullCode);
     }
-    // The progress dialog has gone with the export, and the folder is remembered.
+    // The progress dialog has gone with the export, and the folder is remembered: by the report
+    // queued behind the runner, which a busy machine may deliver after the dialog has gone.
     WAIT_FOR(!fixture.progress(), "the progress dialog to go", 5000);
-    QCOMPARE(QDir(rememberedSaveFolder()), QDir(folder.path()));
+    WAIT_FOR(QDir(rememberedSaveFolder()) == QDir(folder.path()), "the export's folder to be remembered", 10000);
 }
 
 void TestExportDialog::exportWritesSvgAndPdf_data()
