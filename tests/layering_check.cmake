@@ -5,7 +5,7 @@ set(floors
   "draw/base=0" "draw/raster=0"
   "draw/surface=1"
   "draw/curves=2" "draw/stars=2" "draw/gradient=2"
-  "draw/pattern=3"
+  "draw/pattern=3" "draw/plot=3"
   "draw/output=4"
   "app/widgets=5"
   "app/output=6" "app/messages=6"

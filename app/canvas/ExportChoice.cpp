@@ -246,6 +246,8 @@ SaveRequest exportRequestFor(ExportFormat format, const QString& code, const QSt
     case ExportFormat::Pdf:
         request.nameFilter = QStringLiteral("PDF 文档 (*.pdf)");
         break;
+    default:
+        break;
     }
     return request;
 }
@@ -255,7 +257,9 @@ ExportChoice rememberedExportChoice()
     const std::unique_ptr<QSettings> settings = programSettings();
     settings->beginGroup(QStringLiteral("export"));
     ExportChoice choice;
-    if (const auto format = formatFromName(settings->value(QStringLiteral("format")).toString()))
+    // The dialog offers the picture formats only; a plotter format belongs to the plot dialog.
+    if (const auto format = formatFromName(settings->value(QStringLiteral("format")).toString());
+        format == ExportFormat::Png || format == ExportFormat::Svg || format == ExportFormat::Pdf)
         choice.format = *format;
     const QString sizeLabel = settings->value(QStringLiteral("size")).toString();
     const QList<ExportSizeEntry>& entries = exportSizeEntries();

@@ -124,6 +124,12 @@ std::optional<ExportFormat> formatFromName(const QString& name)
         return ExportFormat::Svg;
     if (lower == QLatin1String("pdf"))
         return ExportFormat::Pdf;
+    if (lower == QLatin1String("hpgl") || lower == QLatin1String("plt"))
+        return ExportFormat::Hpgl;
+    if (lower == QLatin1String("gcode") || lower == QLatin1String("nc"))
+        return ExportFormat::Gcode;
+    if (lower == QLatin1String("dxf"))
+        return ExportFormat::Dxf;
     return std::nullopt;
 }
 
@@ -145,13 +151,27 @@ QString suffixOf(ExportFormat format)
         return QStringLiteral("jpg");
     case ExportFormat::Bmp:
         return QStringLiteral("bmp");
+    case ExportFormat::Hpgl:
+        return QStringLiteral("hpgl");
+    case ExportFormat::Gcode:
+        return QStringLiteral("gcode");
+    case ExportFormat::Dxf:
+        return QStringLiteral("dxf");
     case ExportFormat::Webp:
         break;
     }
     return QStringLiteral("webp");
 }
 
-bool isRasterFormat(ExportFormat format) { return format != ExportFormat::Svg && format != ExportFormat::Pdf; }
+bool isRasterFormat(ExportFormat format)
+{
+    return format != ExportFormat::Svg && format != ExportFormat::Pdf && !isPlotterFormat(format);
+}
+
+bool isPlotterFormat(ExportFormat format)
+{
+    return format == ExportFormat::Hpgl || format == ExportFormat::Gcode || format == ExportFormat::Dxf;
+}
 
 PatternPlacement placePattern(QSize pattern, QSize frame)
 {

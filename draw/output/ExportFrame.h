@@ -13,8 +13,9 @@
 // the sheet of paper it was chosen for, if any.
 
 // The file formats a pattern is written in. The export dialog offers the first three; a picture
-// saved under a name ending in .jpg, .bmp or .webp is written in that format where Qt can.
-enum class ExportFormat { Png, Svg, Pdf, Jpeg, Bmp, Webp };
+// saved under a name ending in .jpg, .bmp or .webp is written in that format where Qt can. The
+// last three hold pen paths for plotters and cutters (an SVG holds them too when the job plots).
+enum class ExportFormat { Png, Svg, Pdf, Jpeg, Bmp, Webp, Hpgl, Gcode, Dxf };
 enum class PaperSize { A4, A3, A2 };
 enum class LengthUnit { Pixels, Millimetres, Centimetres, Inches };
 
@@ -57,12 +58,15 @@ struct ScreenPreset
 // The screen sizes offered first: 1920 x 1080 up to 8K.
 const QList<ScreenPreset>& screenPresets();
 
-// "png", "svg", "pdf" (any case), or the extension of a file name.
+// "png", "svg", "pdf", "hpgl" or "plt", "gcode" or "nc", "dxf" (any case), or the extension of a
+// file name.
 std::optional<ExportFormat> formatFromName(const QString& name);
 std::optional<ExportFormat> formatFromSuffix(const QString& path);
 QString suffixOf(ExportFormat format); // without the dot
 // Whether the format holds pixels (the others hold vectors).
 bool isRasterFormat(ExportFormat format);
+// Whether the format holds only pen paths (HPGL, G-code, DXF).
+bool isPlotterFormat(ExportFormat format);
 
 // Where a pattern sits in a frame: scaled to fit (for a square pattern, the frame's shorter side)
 // and centred, in device pixels of the frame.

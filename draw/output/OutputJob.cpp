@@ -1,6 +1,7 @@
 #include "draw/output/OutputJob.h"
 
 #include "draw/output/FrameWriter.h"
+#include "draw/output/PlotWriter.h"
 #include "draw/surface/PictureSource.h"
 
 #include <QDir>
@@ -54,12 +55,16 @@ OutputResult writeOutput(const OutputJob& job, QIODevice& device, OutputProgress
         return {OutputError::InvalidSize};
     // Pixels that cannot be had end the job with an error: never a file with a different picture.
     try {
+        if (isPlotJob(job))
+            return writePlot(job, device, progress);
         const FrameRenderer frame(job.pattern.picture, job.frame.pixels, job.content);
         return frameWriterFor(job.format).write(frame, job, device, progress);
     } catch (const std::bad_alloc&) {
         return {OutputError::OutOfMemory};
     }
 }
+
+bool isPlotJob(const OutputJob& job) { return job.plot.has_value() || isPlotterFormat(job.format); }
 
 OutputResult runOutputJob(const OutputJob& job, OutputProgress* progress)
 {

@@ -3,10 +3,12 @@
 #include "draw/output/ExportFrame.h"
 #include "draw/output/FrameRenderer.h"
 #include "draw/output/OutputResult.h"
+#include "draw/plot/PlotDrawing.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class PictureSource;
 class QIODevice;
@@ -29,7 +31,13 @@ struct OutputJob
     FrameContent content = FrameContent::Fitted;
     ExportFormat format = ExportFormat::Png;
     QString path;
+    // Pen paths instead of a picture: an SVG of paths and layers, or a plotter format (which
+    // always plots, with these settings or the defaults).
+    std::optional<PlotSettings> plot;
 };
+
+// Whether the job writes pen paths.
+bool isPlotJob(const OutputJob& job);
 
 // A job of the canvas menu's kind: the picture as its canvas shows it, at scale times its size.
 OutputJob asShownJob(PatternPicture pattern, double scale, ExportFormat format, const QString& path);

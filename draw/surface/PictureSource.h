@@ -7,6 +7,10 @@
 #include <QPoint>
 #include <QSize>
 
+#include <memory>
+
+struct DrawingRecord;
+
 class QPainter;
 
 // Which parts of a picture a drawing call takes: everything, or only what was drawn on the
@@ -38,4 +42,7 @@ public:
     virtual void renderRegion(const PixelBuffer& view, double scale, QPoint origin, PictureLayers layers) const;
     // paintVector, or only what was drawn on the background.
     virtual void paintVectorLayers(QPainter& painter, PictureLayers layers) const;
+    // The inputs the picture was drawn from, for outputs that need more than pixels (pen paths);
+    // null for a picture that only has its pixels.
+    virtual std::shared_ptr<const DrawingRecord> drawingRecord() const { return nullptr; }
 };

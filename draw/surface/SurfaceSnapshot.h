@@ -19,6 +19,7 @@ public:
     SurfaceBackground canvasBackground() const override { return m_background; }
     void renderRegion(const PixelBuffer& view, double scale, QPoint origin, PictureLayers layers) const override;
     void paintVectorLayers(QPainter& painter, PictureLayers layers) const override;
+    std::shared_ptr<const DrawingRecord> drawingRecord() const override { return m_record; }
 
 private:
     QSize m_size;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "draw/plot/PlotDrawing.h"
+
+#include <QPointF>
+#include <QSize>
+
+struct DrawingRecord;
+
+// Where a picture's logical pixels land on the sheet: millimetres = offset + logical * scale.
+struct PlotFraming
+{
+    QSizeF sheetMm;
+    double mmPerLogical = 1;
+    QPointF offsetMm;
+    // The picture's own device pixel in millimetres at the output (a quarter of it is the default
+    // tolerance of frames given in pixels).
+    double mmPerDevicePixel = 1;
+};
+
+// The replay of a drawing record into pen paths: traced curves or dots, polygons as their closed
+// outlines, lines as two-point paths; one layer per colour in the order the colours first appear,
+// only the layers the settings keep. The paths are in drawing order; planning comes after.
+PlotDrawing plotDrawingOf(const DrawingRecord& record, const PlotFraming& framing, const PlotSettings& settings);
