@@ -100,6 +100,11 @@ const FrameWriter& frameWriterFor(ExportFormat format)
         return bmpFrameWriter();
     case ExportFormat::Webp:
         break;
+    case ExportFormat::Hpgl:
+    case ExportFormat::Gcode:
+    case ExportFormat::Dxf:
+        // Plot jobs go to their plot writer before a frame is drawn.
+        break;
     }
     return qtImageFrameWriter();
 }
