@@ -52,6 +52,7 @@ struct GcodeSettings
     double travelFeed = 3000; // mm per minute with the pen up
     // One file per colour beside the chosen name instead of one file with a pause to change pens.
     bool filePerColour = false;
+    friend bool operator==(const GcodeSettings&, const GcodeSettings&) = default;
 };
 
 // What the user chose for a plot; the frame (sheet or size) comes from the job.
