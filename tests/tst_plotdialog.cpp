@@ -48,8 +48,9 @@
 
 namespace {
 
-// A curve slide in several colours, and a star slide of the geometric designer.
+// A small curve slide in several colours, and a fuller one for the picture in the docs.
 const QString curveCode = QStringLiteral("TN12H1KG2Y001WH6X2A6PAQ8");
+const QString fullerCode = QStringLiteral("TN180000020000ZZ0C0ZW00007Z005QZZZZZWEW87J");
 
 // Planning a full slide takes well under a second; a busy machine gets a minute.
 constexpr int planTimeout = 60000;
@@ -371,11 +372,13 @@ void TestPlotDialog::dialogHoldsEveryEntry()
 
         // A check box per colour of the slide, named in order, with its colour's swatch.
         QVERIFY(waitForPlan(dialog));
+        QVERIFY(dialog->layersGroup->isVisible());
         const std::map<QRgb, int> colours = dotsPerColour(*fixture.shown.picture);
         QCOMPARE(dialog->layerBoxes.size(), colours.size());
         for (std::size_t i = 0; i < dialog->layerBoxes.size(); ++i) {
             QCheckBox* box = dialog->layerBoxes[i];
             QCOMPARE(box->objectName(), QStringLiteral("chkPlotLayer_%1").arg(i));
+            QVERIFY(box->isVisible());
             QCOMPARE(box->text(), dialog->planned()->layers[i].name);
             QVERIFY(box->text().startsWith(QString::number(i + 1) + u' '));
             QVERIFY(box->isChecked());
@@ -818,12 +821,14 @@ void TestPlotDialog::screenshotForTheDocs()
     if (docs.isEmpty())
         QSKIP("DESIGNER_DOCS_DIR is not set");
     PlotChoice choice;
-    choice.showTravel = true;
+    choice.mode = PlotMode::Dots;
     choice.marginMm = 15;
-    PlotDialog dialog(patternOf(curveCode), choice, nullptr);
+    PlotDialog dialog(patternOf(fullerCode), choice, nullptr);
     dialog.resize(960, 640);
     openedHere(dialog);
     QVERIFY(waitForPlan(&dialog));
+    QVERIFY(!dialog.layerBoxes.empty());
+    WAIT_FOR(dialog.layerBoxes.back()->isVisible(), "the colours to show", 5000);
     QVERIFY(QDir().mkpath(docs));
     QVERIFY(dialog.grab().save(QDir(docs).filePath(QStringLiteral("plot-preview.png")), "PNG"));
 }

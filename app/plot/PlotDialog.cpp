@@ -110,6 +110,8 @@ PlotDialog::PlotDialog(PatternPicture pattern, const PlotChoice& choice, QWidget
     layersGroup = new QGroupBox(QStringLiteral("颜色"), this);
     layersGroup->setObjectName(QStringLiteral("grpPlotLayers"));
     m_layersLayout = new QVBoxLayout(layersGroup);
+    // Until the paths are planned, the colours are not known.
+    layersGroup->setVisible(false);
 
     gcodeGroup = new QGroupBox(QStringLiteral("G-code"), this);
     gcodeGroup->setObjectName(QStringLiteral("grpGcode"));
@@ -340,6 +342,7 @@ void PlotDialog::updateLayerBoxes()
         box->setChecked(std::find(leftOut.begin(), leftOut.end(), layers[i].colour) == leftOut.end());
         connect(box, &QCheckBox::toggled, this, &PlotDialog::showLayers);
         m_layersLayout->addWidget(box);
+        box->show();
         layerBoxes.push_back(box);
     }
     layersGroup->setVisible(!layers.empty());
