@@ -24,25 +24,25 @@ void PlotPreview::setDrawing(std::shared_ptr<const PlotDrawing> drawing)
     m_drawing = std::move(drawing);
     if (m_drawing)
         m_sheetMm = m_drawing->sheetMm;
-    update();
+    changed();
 }
 
 void PlotPreview::setSheet(QSizeF sheetMm)
 {
     m_sheetMm = sheetMm;
-    update();
+    changed();
 }
 
 void PlotPreview::setPenWidth(double mm)
 {
     m_penWidthMm = mm;
-    update();
+    changed();
 }
 
 void PlotPreview::setShowTravel(bool shown)
 {
     m_showTravel = shown;
-    update();
+    changed();
 }
 
 QRectF PlotPreview::sheetRect() const
@@ -54,17 +54,39 @@ QRectF PlotPreview::sheetRect() const
     return QRectF(QPointF((width() - sheet.width()) / 2, (height() - sheet.height()) / 2), sheet);
 }
 
+void PlotPreview::changed()
+{
+    m_drawn = QImage();
+    update();
+}
+
 void PlotPreview::paintEvent(QPaintEvent*)
 {
+    const QImage drawn = drawnSheet();
     QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), drawn);
+}
+
+QImage PlotPreview::drawnSheet() const
+{
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (!m_drawn.isNull() && m_drawn.size() == pixels)
+        return m_drawn;
+    m_drawn = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_drawn.setDevicePixelRatio(ratio);
+    m_drawn.fill(Qt::transparent);
+    QPainter painter(&m_drawn);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF sheet = sheetRect();
     painter.fillRect(sheet.translated(2, 2), QColor(0, 0, 0, 60));
     painter.fillRect(sheet, Qt::white);
     painter.setPen(QPen(Qt::gray, 0));
     painter.drawRect(sheet);
-    if (!m_drawing || m_sheetMm.isEmpty())
-        return;
+    if (!m_drawing || m_sheetMm.isEmpty()) {
+        painter.end();
+        return m_drawn;
+    }
 
     const double scale = sheet.width() / m_sheetMm.width();
     painter.save();
@@ -118,4 +140,6 @@ void PlotPreview::paintEvent(QPaintEvent*)
         painter.drawPath(travel);
     }
     painter.restore();
+    painter.end();
+    return m_drawn;
 }

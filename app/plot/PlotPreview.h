@@ -2,6 +2,7 @@
 
 #include "draw/plot/PlotDrawing.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -32,8 +33,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Drawn once per drawing, size and setting: a slide has tens of thousands of paths, and the
+    // dialog is repainted far more often than they change.
+    QImage drawnSheet() const;
+    void changed();
+
     std::shared_ptr<const PlotDrawing> m_drawing;
     QSizeF m_sheetMm{210, 297};
     double m_penWidthMm = 0.3;
     bool m_showTravel = false;
+    mutable QImage m_drawn;
 };
