@@ -24,7 +24,7 @@ public:
 
     const PlotDrawing* drawing() const { return m_drawing.get(); }
     bool showsTravel() const { return m_showTravel; }
-    // Where the sheet lies in the widget, and its pixels per millimetre.
+    // Where the sheet lies in the widget (its width over sheetMm.width() is the pixels per millimetre).
     QRectF sheetRect() const;
 
     QSize sizeHint() const override { return QSize(320, 320); }
