@@ -3,6 +3,7 @@
 #include "app/PatternService.h"
 #include "app/canvas/CanvasMenu.h"
 #include "app/canvas/PatternCodeDialog.h"
+#include "app/canvas/PlotExport.h"
 #include "app/canvas/SaveDialog.h"
 #include "app/canvas/SaveFolder.h"
 #include "app/canvas/SlideShowWindow.h"
@@ -52,6 +53,33 @@ void exportCode(QWidget* owner, const QString& code, const QString& name)
                                showSaveFailure(reportTo, saveFailureMessage(written, result.error));
                        },
                        ProgressShown::WhenSlow);
+}
+
+// Plots the code's picture through the plot dialog, the file named after name; the slide is
+// replayed from its recipe and planned and written off the user-interface thread.
+void plotCode(QWidget* owner, const QString& code, const QString& name)
+{
+    const PatternCode::Reading reading = PatternCode::decode(code);
+    if (!reading.recipe) {
+        showPatternCodeProblem(owner, reading.problem);
+        return;
+    }
+    PatternPicture pattern;
+    pattern.picture = slidePicture(*reading.recipe, &pattern.code);
+    pattern.fullCode = reading.code;
+    const std::optional<PlotRequest> request = askForPlot(owner, pattern, name, askSaveFileName);
+    if (!request)
+        return;
+    const QPointer<QWidget> reportTo(owner);
+    runJobWithProgress(owner, request->job,
+                       [reportTo, written = request->job.path, choice = request->choice](const OutputResult& result) {
+                           if (result.ok()) {
+                               rememberSaveFolder(written);
+                               rememberPlotChoice(choice);
+                           } else if (!result.cancelled()) {
+                               showSaveFailure(reportTo, saveFailureMessage(written, result.error));
+                           }
+                       });
 }
 
 // The canvas of a pattern window, for a note about what was done there.
@@ -133,6 +161,7 @@ void FavouritesService::showFavourites()
         services.drawThumbnail = patternThumbnail;
         services.show = [](const QString& code) { PatternService::instance().showCode(code); };
         services.exportPng = exportCode;
+        services.plot = plotCode;
         m_gallery = new FavouritesGallery(openedFavourites(nullptr), services);
         m_gallery->setAttribute(Qt::WA_DeleteOnClose);
     } else if (m_store && m_store->state() == FavouriteStore::State::Busy) {

@@ -14,7 +14,7 @@ class QWidget;
 
 // The favourites beyond the gallery's own window: the store opened on first use, keeping the
 // shown slide from a canvas menu, the gallery with its show (ended by play in a pattern window)
-// and its export of a favourite as PNG.
+// and its export of a favourite as PNG or for a plotter.
 class FavouritesService : public QObject
 {
     Q_OBJECT

@@ -185,7 +185,8 @@ void TestCanvasMenu::rightClickOpensTheFourItems()
     }
     const QStringList expected{QStringLiteral("复制图案"), QStringLiteral("图案代码…"), QStringLiteral("保存图案 (PNG)…"),
                                QStringLiteral("保存高清图案 (PNG 4倍)…"), QStringLiteral("保存矢量图案 (SVG)…"),
-                               QStringLiteral("导出图案…"), QStringLiteral("打开图案文件…"), QStringLiteral("-"), QStringLiteral("收藏图案"),
+                               QStringLiteral("导出图案…"), QStringLiteral("绘图仪导出…"), QStringLiteral("打印图案…"),
+                               QStringLiteral("打开图案文件…"), QStringLiteral("-"), QStringLiteral("收藏图案"),
                                QStringLiteral("收藏夹…"), QStringLiteral("-"), QStringLiteral("全屏放映")};
     QCOMPARE(texts, expected);
     QCOMPARE(menu->actions().at(2), fixture.action("actSavePng"));
@@ -447,8 +448,8 @@ void TestCanvasMenu::noPictureDisablesTheItems()
     });
     fixture.rightClick(fixture.canvas);
     // What needs the picture is off; typing a code, opening a file and the favourites are not.
-    const QStringList needPicture{"actCopyPattern", "actSavePng",       "actSavePng4x",
-                                  "actSaveSvg",     "actExportPattern", "actAddFavourite"};
+    const QStringList needPicture{"actCopyPattern",   "actSavePng",     "actSavePng4x",    "actSaveSvg",
+                                  "actExportPattern", "actPlotPattern", "actPrintPattern", "actAddFavourite"};
     for (QAction* action : fixture.menu->menu()->actions()) {
         if (!action->isSeparator())
             QCOMPARE(action->isEnabled(), !needPicture.contains(action->objectName()));
@@ -529,7 +530,8 @@ void TestCanvasMenu::itemsWaitForTheWindowsFirstSlide()
     fixture.menu->setNavigator(&navigator);
     fixture.rightClick(fixture.canvas);
     WAIT_FOR(fixture.menu->menu()->isVisible(), "the canvas menu to open", 5000);
-    for (const char* name : {"actCopyPattern", "actSavePng", "actSavePng4x", "actSaveSvg", "actExportPattern"})
+    for (const char* name : {"actCopyPattern", "actSavePng", "actSavePng4x", "actSaveSvg", "actExportPattern",
+                             "actPlotPattern", "actPrintPattern"})
         QVERIFY2(fixture.action(name)->isEnabled() == slides, name);
     // Typing a code or opening a file needs no slide on the canvas.
     QVERIFY(fixture.action("actPatternCode")->isEnabled());

@@ -45,6 +45,9 @@ struct FakeServices
     QStringList exported;
     QStringList exportedNames;
     QWidget* exportOwner = nullptr;
+    QStringList plotted;
+    QStringList plottedNames;
+    QWidget* plotOwner = nullptr;
 
     GalleryServices services()
     {
@@ -64,6 +67,11 @@ struct FakeServices
             exportOwner = owner;
             exported << code;
             exportedNames << name;
+        };
+        services.plot = [this](QWidget* owner, const QString& code, const QString& name) {
+            plotOwner = owner;
+            plotted << code;
+            plottedNames << name;
         };
         return services;
     }
@@ -380,10 +388,11 @@ void TestFavouritesGallery::itemMenuHoldsItsActionsInOrder()
         }
     }
     QCOMPARE(texts, (QStringList{QStringLiteral("显示"), QStringLiteral("重命名"), QStringLiteral("复制代码"),
-                                 QStringLiteral("导出…"), QStringLiteral("-"), QStringLiteral("删除")}));
+                                 QStringLiteral("导出…"), QStringLiteral("绘图仪导出…"), QStringLiteral("-"),
+                                 QStringLiteral("删除")}));
     QCOMPARE(names, (QStringList{QStringLiteral("actShowFavourite"), QStringLiteral("actRenameFavourite"),
                                  QStringLiteral("actCopyFavouriteCode"), QStringLiteral("actExportFavourite"),
-                                 QStringLiteral("actDeleteFavourite")}));
+                                 QStringLiteral("actPlotFavourite"), QStringLiteral("actDeleteFavourite")}));
     menu->hide();
 }
 
@@ -406,6 +415,10 @@ void TestFavouritesGallery::itemActionsReachTheServices()
     QCOMPARE(fake.exported, QStringList{codes[2]});
     QCOMPARE(fake.exportedNames, QStringList{QStringLiteral("2026-12-11 08:30:05")}); // the time it was kept
     QCOMPARE(fake.exportOwner, &gallery);
+    trigger("actPlotFavourite");
+    QCOMPARE(fake.plotted, QStringList{codes[2]});
+    QCOMPARE(fake.plottedNames, QStringList{QStringLiteral("2026-12-11 08:30:05")});
+    QCOMPARE(fake.plotOwner, &gallery);
 
     const QPoint at = list->visualRect(list->model()->index(1, 0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -485,7 +498,7 @@ void TestFavouritesGallery::storeProblemIsShown()
     QVERIFY(!gallery.findChild<QPushButton*>(QStringLiteral("cmdFavouritesShow"))->isEnabled());
     QVERIFY(!gallery.findChild<QPushButton*>(QStringLiteral("cmdUndoRemove"))->isEnabled());
     for (const char* name : {"actShowFavourite", "actRenameFavourite", "actCopyFavouriteCode", "actExportFavourite",
-                             "actDeleteFavourite"})
+                             "actPlotFavourite", "actDeleteFavourite"})
         QVERIFY(!gallery.findChild<QAction*>(QLatin1String(name))->isEnabled());
     gallery.startShow();
     gallery.removeSelected();
@@ -518,7 +531,7 @@ void TestFavouritesGallery::readOnlyStoreIsShownUnchanged()
 
     list->setFocus();
     list->setCurrentIndex(list->model()->index(1, 0));
-    for (const char* name : {"actShowFavourite", "actCopyFavouriteCode", "actExportFavourite"})
+    for (const char* name : {"actShowFavourite", "actCopyFavouriteCode", "actExportFavourite", "actPlotFavourite"})
         QVERIFY2(gallery.findChild<QAction*>(QLatin1String(name))->isEnabled(), name);
     for (const char* name : {"actRenameFavourite", "actDeleteFavourite"})
         QVERIFY2(!gallery.findChild<QAction*>(QLatin1String(name))->isEnabled(), name);

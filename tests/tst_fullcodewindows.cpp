@@ -190,10 +190,11 @@ void TestFullCodeWindows::menusOfferCodesFilesAndFavourites()
 {
     mainWindow()->geometricButton->click();
     QVERIFY(designer());
-    const QStringList expected{"actCopyPattern",     "actPatternCode",     "actSavePng",        "actSavePng4x",
-                               "actSaveSvg",         "actExportPattern",   "actOpenPatternFile", "",
-                               "actAddFavourite",    "actShowFavourites",  "",                  "actFullScreen",
-                               "",                   "actPreviousPattern", "actNextPattern"};
+    const QStringList expected{"actCopyPattern",    "actPatternCode",     "actSavePng",      "actSavePng4x",
+                               "actSaveSvg",        "actExportPattern",   "actPlotPattern",  "actPrintPattern",
+                               "actOpenPatternFile", "",                  "actAddFavourite", "actShowFavourites",
+                               "",                  "actFullScreen",      "",                "actPreviousPattern",
+                               "actNextPattern"};
     for (PictureBox* canvas : {mainWindow()->canvas, designer()->canvas}) {
         QStringList names;
         for (QAction* action : menuOf(canvas)->menu()->actions())

@@ -222,6 +222,7 @@ void TestSlideHistory::theMenuOffersItsItemsInOrder()
     const QStringList expected{QStringLiteral("复制图案"),       QStringLiteral("图案代码…"),
                                QStringLiteral("保存图案 (PNG)…"), QStringLiteral("保存高清图案 (PNG 4倍)…"),
                                QStringLiteral("保存矢量图案 (SVG)…"), QStringLiteral("导出图案…"),
+                               QStringLiteral("绘图仪导出…"),    QStringLiteral("打印图案…"),
                                QStringLiteral("打开图案文件…"),
                                QStringLiteral("-"),              QStringLiteral("收藏图案"),
                                QStringLiteral("收藏夹…"),        QStringLiteral("-"),

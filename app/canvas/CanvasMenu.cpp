@@ -24,7 +24,7 @@ QString droppedFile(const QMimeData* mime)
 
 // What the right button offers, for the canvas's tooltip.
 const QString canvasHint =
-    QStringLiteral("右键单击（或按菜单键、Shift+F10）：复制、保存或导出图案，图案代码，收藏，全屏放映");
+    QStringLiteral("右键单击（或按菜单键、Shift+F10）：复制、保存、导出、绘图或打印图案，图案代码，收藏，全屏放映");
 
 } // namespace
 
@@ -75,6 +75,10 @@ CanvasMenu::CanvasMenu(QWidget* canvas, Snapshot snapshot, CodeSource code)
             [this] { saveShownPattern(ExportKind::Svg); });
     connect(addMenuAction("actExportPattern", QStringLiteral("导出图案…")), &QAction::triggered, this,
             &CanvasMenu::exportShownPattern);
+    connect(addMenuAction("actPlotPattern", QStringLiteral("绘图仪导出…")), &QAction::triggered, this,
+            &CanvasMenu::plotShownPattern);
+    connect(addMenuAction("actPrintPattern", QStringLiteral("打印图案…")), &QAction::triggered, this,
+            &CanvasMenu::printShownPattern);
     connect(addMenuAction("actOpenPatternFile", QStringLiteral("打开图案文件…")), &QAction::triggered, this, [this] {
         const SlideShowClock::Hold hold(m_showClock);
         emit openFileRequested();
@@ -205,7 +209,8 @@ void CanvasMenu::enableItems()
 {
     // Nothing to copy or save before the window's first slide: its canvas is still empty.
     const bool slide = m_shown.picture != nullptr && (!m_navigator || m_navigator->hasSlides());
-    for (const char* name : {"actCopyPattern", "actSavePng", "actSavePng4x", "actSaveSvg", "actExportPattern"}) {
+    for (const char* name : {"actCopyPattern", "actSavePng", "actSavePng4x", "actSaveSvg", "actExportPattern",
+                             "actPlotPattern", "actPrintPattern"}) {
         if (QAction* action = m_menu->findChild<QAction*>(QLatin1String(name)))
             action->setEnabled(slide);
     }

@@ -19,7 +19,7 @@ class QWidget;
 class SlideNavigator;
 
 // The right-click menu of a pattern canvas: copy the pattern, its full code, save it as PNG, as PNG
-// at four times the size, or as SVG, export it at a chosen size, open a pattern file, keep the
+// at four times the size, or as SVG, export it at a chosen size, plot it, print it, open a pattern file, keep the
 // pattern as a favourite, step through the kept slides, show it in full screen. The picture and
 // its codes are taken when the menu opens, and the pattern actions work on that, so a slide that
 // follows while a dialog is open changes nothing in what is copied, saved or kept. The window's
@@ -60,6 +60,10 @@ public:
     void saveShownPattern(ExportKind kind) { m_actions->save(m_shown, kind); }
     // "导出图案…": the export dialog, the file dialog, then the export behind a progress dialog.
     void exportShownPattern() { m_actions->exportPattern(m_shown); }
+    // "绘图仪导出…": the plot dialog, the file dialog, then the plot behind a progress dialog.
+    void plotShownPattern() { m_actions->plotPattern(m_shown); }
+    // "打印图案…"
+    void printShownPattern() { m_actions->printPattern(m_shown); }
     QString shownFullCode() const { return m_shown.fullCode; }
 
 signals:

@@ -1,9 +1,11 @@
 #include "app/canvas/PatternActions.h"
 
 #include "app/canvas/ExportDialog.h"
+#include "app/canvas/PlotExport.h"
 #include "app/canvas/SaveFolder.h"
 #include "app/messages/OutputMessages.h"
 #include "app/output/PatternClipboard.h"
+#include "app/output/PatternPrinter.h"
 #include "app/widgets/SlideShowClock.h"
 #include "app/widgets/StatusNote.h"
 
@@ -93,6 +95,28 @@ void PatternActions::exportPattern(PatternPicture pattern)
     // The choices are made: the show goes on while the file is written.
     hold.reset();
     runJob(std::move(job), ProgressShown::AtOnce, [choice] { rememberExportChoice(choice); });
+}
+
+void PatternActions::plotPattern(PatternPicture pattern)
+{
+    if (!pattern.picture)
+        return;
+    const QPointer<PatternActions> self(this);
+    std::optional<SlideShowClock::Hold> hold(std::in_place, m_showClock);
+    std::optional<PlotRequest> request = askForPlot(owner(), pattern, pattern.code, m_chooseFile);
+    if (!request || !self)
+        return;
+    // The choices are made: the show goes on while the file is written.
+    hold.reset();
+    runJob(std::move(request->job), ProgressShown::AtOnce, [choice = request->choice] { rememberPlotChoice(choice); });
+}
+
+void PatternActions::printPattern(PatternPicture pattern)
+{
+    if (!pattern.picture)
+        return;
+    const SlideShowClock::Hold hold(m_showClock);
+    ::printPattern(owner(), pattern);
 }
 
 void PatternActions::runJob(OutputJob job, ProgressShown shown, std::function<void()> written)

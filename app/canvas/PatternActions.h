@@ -15,7 +15,7 @@ class QWidget;
 class SlideShowClock;
 
 // What the canvas menu's items do with the picture taken when it opened: copy it, save it as PNG,
-// as PNG at four times the size or as SVG, or export it at a chosen size. Every file is an output
+// as PNG at four times the size or as SVG, export it at a chosen size, plot it or print it. Every file is an output
 // job written by a worker thread, followed by a short note on the canvas and the folder
 // remembered; a failure is told to the user in the canvas's window. The window's show waits while
 // a dialog of these is up, so that what is saved is what was seen.
@@ -40,6 +40,10 @@ public:
     void save(PatternPicture pattern, ExportKind kind);
     // The export dialog, the file dialog, then the export behind a progress dialog.
     void exportPattern(PatternPicture pattern);
+    // The plot dialog, the file dialog, then the plot written behind a progress dialog.
+    void plotPattern(PatternPicture pattern);
+    // The print dialog with its preview.
+    void printPattern(PatternPicture pattern);
 
 signals:
     // A save or export has ended (written, failed or cancelled), after the user was told.

@@ -147,6 +147,10 @@ void FavouritesGallery::createActions()
         if (m_services.exportPng && !currentCode().isEmpty())
             m_services.exportPng(this, currentCode(), currentName());
     });
+    connect(addItemAction("actPlotFavourite", QStringLiteral("绘图仪导出…"), {}), &QAction::triggered, this, [this] {
+        if (m_services.plot && !currentCode().isEmpty())
+            m_services.plot(this, currentCode(), currentName());
+    });
     m_menu->addSeparator();
     QAction* remove = addItemAction("actDeleteFavourite", QStringLiteral("删除"), QKeySequence::Delete);
     connect(remove, &QAction::triggered, this, &FavouritesGallery::removeSelected);

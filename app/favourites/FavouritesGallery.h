@@ -29,10 +29,12 @@ struct GalleryServices
     // Saves the code's picture as PNG, asking for the file as the canvas menu does and offering the
     // favourite's name as the file's (GUI thread).
     std::function<void(QWidget* owner, const QString& code, const QString& name)> exportPng;
+    // "绘图仪导出…": the plot dialog for the code's picture, then the file named after name (GUI thread).
+    std::function<void(QWidget* owner, const QString& code, const QString& name)> plot;
 };
 
 // The favourites window: a grid of thumbnails, newest first, each named below. Items are shown,
-// renamed in place, copied as codes, exported, removed (with undo while the window is open), or
+// renamed in place, copied as codes, exported, plotted, removed (with undo while the window is open), or
 // shown in turn every few seconds. A store that is unavailable leaves only its message; a
 // read-only one shows its favourites with its message, and nothing that would change them.
 class FavouritesGallery : public QWidget
