@@ -811,11 +811,13 @@ void PlotWritersTest::svgOfARealSlideOpensInInkscape()
                 left = std::min(left, p.x), right = std::max(right, p.x);
                 top = std::min(top, p.y), bottom = std::max(bottom, p.y);
             }
-        // The layer's box is its points' box in millimetres, widened by the pen.
+        // The layer's box is its points' box in millimetres, widened by half the pen's round ends.
         const QRectF box = boxes.value(id);
-        QVERIFY2(std::abs(box.left() - (left - pen) * pxPerMm) < 1 && std::abs(box.top() - (top - pen) * pxPerMm) < 1
-                     && std::abs(box.right() - (right + pen) * pxPerMm) < 1
-                     && std::abs(box.bottom() - (bottom + pen) * pxPerMm) < 1,
+        const double reach = pen / 2;
+        const double near = 0.25; // CSS pixels, about 0.07 mm
+        QVERIFY2(std::abs(box.left() - (left - reach) * pxPerMm) < near && std::abs(box.top() - (top - reach) * pxPerMm) < near
+                     && std::abs(box.right() - (right + reach) * pxPerMm) < near
+                     && std::abs(box.bottom() - (bottom + reach) * pxPerMm) < near,
                  qPrintable(QStringLiteral("%1: %2 %3 %4 %5").arg(id).arg(box.left()).arg(box.top()).arg(box.width()).arg(box.height())));
     }
     QStringList layerIds = boxes.keys().filter(QRegularExpression(QStringLiteral("^layer\\d+$")));
