@@ -259,6 +259,7 @@ private slots:
 
     // HPGL
     void hpglHoldsTheHandMadeDrawingInPlotterUnits();
+    void hpglSplitsLongStrokesAndDropsRepeatedUnits();
     void hpglOfARealSlideRendersWithHp2xx_data();
     void hpglOfARealSlideRendersWithHp2xx();
 
@@ -314,6 +315,36 @@ void PlotWritersTest::hpglHoldsTheHandMadeDrawingInPlotterUnits()
         "PU", "SP0",
     };
     QCOMPARE(hpglInstructions(hpgl), expected);
+}
+
+// A stroke of 300 points, 0.1 mm (4 units) apart, goes out in instructions of at most 128 pairs;
+// points closer than half a unit to the last one are left out, and a stroke that never leaves its
+// first unit is a pen touch.
+void PlotWritersTest::hpglSplitsLongStrokesAndDropsRepeatedUnits()
+{
+    PlotDrawing drawing;
+    drawing.sheetMm = QSizeF(50, 50);
+    PlotLayer layer{1, qRgb(0, 0, 0), QStringLiteral("1 黑色"), {}};
+    PlotPath along;
+    for (int i = 0; i < 300; ++i) {
+        along.points.push_back({10 + i * 0.1, 25});
+        along.points.push_back({10 + i * 0.1 + 0.005, 25.005}); // the same unit again
+    }
+    layer.paths.push_back(along);
+    layer.paths.push_back({{{5, 5}, {5.01, 5}, {5, 5.01}}, true});
+    drawing.layers = {layer};
+    const QStringList instructions = hpglInstructions(written(drawing, jobOf(ExportFormat::Hpgl)));
+    QStringList expected = {"IN", "SP1", "PU400,1000"};
+    QStringList pairs;
+    for (int i = 1; i < 300; ++i) {
+        pairs.append(QStringLiteral("%1,1000").arg(400 + 4 * i));
+        if (pairs.size() == 128 || i == 299) {
+            expected.append(u"PD"_qs + pairs.join(u','));
+            pairs.clear();
+        }
+    }
+    expected += QStringList{"PU200,1800", "PD", "PU", "SP0"};
+    QCOMPARE(instructions, expected);
 }
 
 void PlotWritersTest::hpglOfARealSlideRendersWithHp2xx_data()

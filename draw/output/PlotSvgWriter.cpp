@@ -129,6 +129,7 @@ public:
         }
 
         const bool circles = settings.mode == PlotMode::Dots;
+        const double dotRadius = (drawing.dotDiameterMm > 0 ? drawing.dotDiameterMm : settings.penWidthMm) / 2;
         for (const PlotLayer& layer : drawing.layers) {
             if (layer.paths.empty())
                 continue;
@@ -146,7 +147,7 @@ public:
                     out << "<circle cx=\"";
                     number(first.x) << "\" cy=\"";
                     number(first.y) << "\" r=\"";
-                    number(drawing.dotDiameterMm / 2) << "\" fill=\"none\"/>\n";
+                    number(dotRadius) << "\" fill=\"none\"/>\n";
                 } else {
                     out << "<path d=\"M";
                     number(first.x) << ' ';
