@@ -13,6 +13,8 @@ packages=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
   librsvg2-bin openbox xscreensaver dbus-daemon
+  # Readers the plotter outputs are checked with in the tests: HPGL, DXF, SVG layers, PDF pages.
+  hp2xx python3-ezdxf inkscape poppler-utils
 )
 
 missing=()

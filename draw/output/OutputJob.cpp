@@ -1,6 +1,7 @@
 #include "draw/output/OutputJob.h"
 
 #include "draw/output/FrameWriter.h"
+#include "draw/output/PlotColourFiles.h"
 #include "draw/output/PlotWriter.h"
 #include "draw/surface/PictureSource.h"
 
@@ -68,6 +69,8 @@ bool isPlotJob(const OutputJob& job) { return job.plot.has_value() || isPlotterF
 
 OutputResult runOutputJob(const OutputJob& job, OutputProgress* progress)
 {
+    if (writesFilePerColour(job))
+        return runColourFilesJob(job, progress);
     if (const OutputError refusal = refusalForTarget(job.path); refusal != OutputError::None)
         return {refusal};
     QSaveFile file(job.path);
