@@ -76,18 +76,6 @@ void PathGrid::build(std::span<const Entry> entries, double perCell, double minC
     }
 }
 
-int PathGrid::cellX(double x) const
-{
-    const double c = std::floor((x - m_left) * m_inverse);
-    return c < 0 ? 0 : c >= m_width ? m_width - 1 : int(c);
-}
-
-int PathGrid::cellY(double y) const
-{
-    const double c = std::floor((y - m_top) * m_inverse);
-    return c < 0 ? 0 : c >= m_height ? m_height - 1 : int(c);
-}
-
 void PathGrid::remove(std::uint32_t entry)
 {
     const std::uint32_t slot = m_entrySlot[entry];

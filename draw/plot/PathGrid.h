@@ -2,6 +2,7 @@
 
 #include "draw/plot/PlotDrawing.h"
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -54,8 +55,16 @@ public:
     double cellSize() const { return m_cell; }
 
 private:
-    int cellX(double x) const;
-    int cellY(double y) const;
+    int cellX(double x) const
+    {
+        const double c = std::floor((x - m_left) * m_inverse);
+        return c < 0 ? 0 : c >= m_width ? m_width - 1 : int(c);
+    }
+    int cellY(double y) const
+    {
+        const double c = std::floor((y - m_top) * m_inverse);
+        return c < 0 ? 0 : c >= m_height ? m_height - 1 : int(c);
+    }
 
     double m_left = 0;
     double m_top = 0;

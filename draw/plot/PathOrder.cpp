@@ -8,7 +8,13 @@
 
 namespace {
 
-double distance(PlotPoint a, PlotPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
+// Lengths on a sheet never overflow a square: no need for hypot's care (or its time).
+double squaredDistance(PlotPoint a, PlotPoint b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    return dx * dx + dy * dy;
+}
+double distance(PlotPoint a, PlotPoint b) { return std::sqrt(squaredDistance(a, b)); }
 
 // A dot, or a closed path: the pen leaves where it came in.
 bool enteredAnywhere(const PlotPath& path) { return path.points.size() == 1 || path.closed; }
@@ -92,7 +98,8 @@ Tour::Move Tour::improveAt(std::uint32_t item, long long& tried, PathGrid& grid)
         const PlotPoint x = exitAt(at);
         const bool hasNext = at + 1 < n;
         const PlotPoint next = hasNext ? entryAt(at + 1) : PlotPoint{};
-        const double old = hasNext ? distance(x, next) : 0;
+        const double oldSquared = hasNext ? squaredDistance(x, next) : 0;
+        const double old = std::sqrt(oldSquared);
         if (old > minGain) {
             // Against the move from the origin: the pen goes to x first.
             const PlotPoint first = entryAt(0);
@@ -105,9 +112,10 @@ Tour::Move Tour::improveAt(std::uint32_t item, long long& tried, PathGrid& grid)
                 const PlotPoint y = exitOf(other);
                 if (y.x != e.x || y.y != e.y)
                     return; // this end is where the other path starts
-                const double joined = distance(x, y);
-                if (!(joined < old))
+                const double joinedSquared = squaredDistance(x, y);
+                if (!(joinedSquared < oldSquared))
                     return;
+                const double joined = std::sqrt(joinedSquared);
                 const long there = long(m_position[other]);
                 const bool hasAfter = there + 1 < n;
                 const PlotPoint after = hasAfter ? entryAt(there + 1) : PlotPoint{};
@@ -124,7 +132,8 @@ Tour::Move Tour::improveAt(std::uint32_t item, long long& tried, PathGrid& grid)
     {
         const PlotPoint x = entryAt(at);
         const PlotPoint previous = exitAt(at - 1);
-        const double old = distance(previous, x);
+        const double oldSquared = squaredDistance(previous, x);
+        const double old = std::sqrt(oldSquared);
         if (old > minGain) {
             // Against the end of the tour: the pen draws the rest backwards.
             consider(old - distance(previous, exitAt(n - 1)), at, n - 1);
@@ -135,9 +144,10 @@ Tour::Move Tour::improveAt(std::uint32_t item, long long& tried, PathGrid& grid)
                 const PlotPoint y = entryOf(other);
                 if (y.x != e.x || y.y != e.y)
                     return; // this end is where the other path ends
-                const double joined = distance(x, y);
-                if (!(joined < old))
+                const double joinedSquared = squaredDistance(x, y);
+                if (!(joinedSquared < oldSquared))
                     return;
+                const double joined = std::sqrt(joinedSquared);
                 const long there = long(m_position[other]);
                 const PlotPoint before = exitAt(there - 1);
                 const double gain = distance(before, y) + old - distance(before, previous) - joined;
