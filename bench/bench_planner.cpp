@@ -2,7 +2,7 @@
 // plotter text ("plan_over_write"), and the pen-up travel of the plan against the nearest-neighbour
 // walk and the drawing order. Slides: 0 a main window slide in dots mode, one path per dot; 1 the
 // same slide as short strokes through its dots, like traced curve pieces; 2 a geometric designer
-// slide's outlines.
+// slide's outlines; 3 the dots of four slides on one sheet, about 40,000.
 
 #include "CurveFixture.h"
 #include "ThreadTime.h"
@@ -47,21 +47,25 @@ private:
     std::map<QRgb, std::size_t> m_index;
 };
 
-std::shared_ptr<const DrawingRecord> curveSlideRecord()
+// The records of the show's first slides after the opening one.
+std::vector<std::shared_ptr<const DrawingRecord>> curveSlideRecords(int count)
 {
     RandomSource::reset();
     FakeCurveControls controls;
     controls.canvas.setDrawWidth(4);
     slideShowTick(controls);
-    slideShowTick(controls);
-    return controls.canvas.snapshot()->drawingRecord();
+    std::vector<std::shared_ptr<const DrawingRecord>> records;
+    for (int i = 0; i < count; ++i) {
+        slideShowTick(controls);
+        records.push_back(controls.canvas.snapshot()->drawingRecord());
+    }
+    return records;
 }
 
 // Each dot a one-point path, or runs of strokeNodes dots of one colour as open strokes that do
 // not touch each other (every strokeNodes-th dot is left out between them).
-Layers dotsOf(const DrawingRecord& record, int strokeNodes)
+void addDots(LayerBuilder& layers, const DrawingRecord& record, int strokeNodes)
 {
-    LayerBuilder layers;
     PlotPath stroke;
     QRgb strokeColour = 0;
     for (const DrawingStep& step : record.steps) {
@@ -88,6 +92,13 @@ Layers dotsOf(const DrawingRecord& record, int strokeNodes)
     }
     if (stroke.points.size() > 1)
         layers.layerFor(strokeColour).push_back(std::move(stroke));
+}
+
+Layers dotsOf(const std::vector<std::shared_ptr<const DrawingRecord>>& records, int strokeNodes)
+{
+    LayerBuilder layers;
+    for (const auto& record : records)
+        addDots(layers, *record, strokeNodes);
     return layers.take();
 }
 
@@ -114,11 +125,12 @@ Layers geometricOutlines()
 
 const Layers& slide(std::int64_t which)
 {
-    static const std::shared_ptr<const DrawingRecord> record = curveSlideRecord();
-    static const Layers dots = dotsOf(*record, 1);
-    static const Layers strokes = dotsOf(*record, 8);
+    static const auto records = curveSlideRecords(4);
+    static const Layers dots = dotsOf({records.front()}, 1);
+    static const Layers strokes = dotsOf({records.front()}, 8);
     static const Layers outlines = geometricOutlines();
-    return which == 0 ? dots : which == 1 ? strokes : outlines;
+    static const Layers fourSlides = dotsOf(records, 1);
+    return which == 0 ? dots : which == 1 ? strokes : which == 2 ? outlines : fourSlides;
 }
 
 // The plotter text a writer makes of the paths: integer plotter units, 40 to the millimetre.
@@ -228,5 +240,5 @@ void BM_NearestVsTwoOpt(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PlanVsWrite)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NearestVsTwoOpt)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanVsWrite)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NearestVsTwoOpt)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond);

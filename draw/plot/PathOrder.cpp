@@ -234,50 +234,64 @@ std::vector<PlotPath> orderPaths(std::vector<PlotPath> paths, long long improvem
     firstEntry[n] = std::uint32_t(entries.size());
     grid.build(entries);
 
-    std::vector<std::uint32_t> order;
-    order.reserve(n);
-    std::vector<std::uint32_t> entryNode(n, 0);
-    std::vector<PlotPoint> ends(2 * n);
-    std::vector<std::uint8_t> reversed(n, 0);
+    // The nearest-neighbour walk. Its stops are numbered in walking order from here on, so that
+    // paths near each other on the sheet lie near each other in memory too.
+    std::vector<std::uint32_t> itemAt;
+    itemAt.reserve(n);
+    std::vector<std::uint32_t> entryNode(n, 0); // per path
+    std::vector<PlotPoint> ends(2 * n);         // per stop
+    std::vector<std::uint8_t> reversed(n, 0);   // per stop
     PlotPoint pen;
-    for (std::size_t step = 0; step < n; ++step) {
+    for (std::size_t stop = 0; stop < n; ++stop) {
         const std::int64_t found = grid.nearest(pen);
         const PathGrid::Entry e = grid.entry(std::uint32_t(found));
         for (std::uint32_t k = firstEntry[e.item]; k < firstEntry[e.item + 1]; ++k)
             grid.remove(k);
         const std::vector<PlotPoint>& points = paths[e.item].points;
-        order.push_back(e.item);
+        itemAt.push_back(e.item);
         if (enteredAnywhere(paths[e.item])) {
             entryNode[e.item] = e.node;
-            ends[2 * e.item] = ends[2 * e.item + 1] = points[e.node];
+            ends[2 * stop] = ends[2 * stop + 1] = points[e.node];
             pen = points[e.node];
         } else {
-            ends[2 * e.item] = points.front();
-            ends[2 * e.item + 1] = points.back();
-            reversed[e.item] = e.node != 0;
-            pen = reversed[e.item] ? points.front() : points.back();
+            ends[2 * stop] = points.front();
+            ends[2 * stop + 1] = points.back();
+            reversed[stop] = e.node != 0;
+            pen = reversed[stop] ? points.front() : points.back();
         }
     }
 
-    Tour tour(std::move(order), std::move(ends), std::move(reversed));
+    std::vector<std::uint32_t> walk(n);
+    for (std::size_t stop = 0; stop < n; ++stop)
+        walk[stop] = std::uint32_t(stop);
+    Tour tour(std::move(walk), std::move(ends), std::move(reversed));
     tour.improve(improvementBudget, grid);
-    const std::vector<std::uint32_t>& final = tour.order();
+    const std::vector<std::uint32_t>& stops = tour.order();
+    // Where the pen leaves a path and where it comes into one, as the tour now draws them.
+    const auto entryOf = [&](std::uint32_t stop) {
+        const std::uint32_t item = itemAt[stop];
+        const PlotPath& path = paths[item];
+        return enteredAnywhere(path) ? path.points[entryNode[item]]
+             : tour.reversed(stop)   ? path.points.back()
+                                     : path.points.front();
+    };
+    const auto exitOf = [&](std::uint32_t stop) {
+        const std::uint32_t item = itemAt[stop];
+        const PlotPath& path = paths[item];
+        return enteredAnywhere(path) ? path.points[entryNode[item]]
+             : tour.reversed(stop)   ? path.points.front()
+                                     : path.points.back();
+    };
 
     // A closed path may start at whichever node lies best between the moves to and from it.
     if (improvementBudget > 0) {
         PlotPoint previous;
         for (std::size_t k = 0; k < n; ++k) {
-            const std::uint32_t item = final[k];
+            const std::uint32_t item = itemAt[stops[k]];
             const PlotPath& path = paths[item];
             if (path.closed && path.points.size() > 1) {
                 const bool hasNext = k + 1 < n;
-                PlotPoint next;
-                if (hasNext) {
-                    const PlotPath& following = paths[final[k + 1]];
-                    next = enteredAnywhere(following) ? following.points[entryNode[final[k + 1]]]
-                         : tour.reversed(final[k + 1])  ? following.points.back()
-                                                         : following.points.front();
-                }
+                const PlotPoint next = hasNext ? entryOf(stops[k + 1]) : PlotPoint{};
                 const auto cost = [&](PlotPoint p) { return distance(previous, p) + (hasNext ? distance(p, next) : 0); };
                 std::uint32_t bestNode = entryNode[item];
                 double bestCost = cost(path.points[bestNode]);
@@ -290,19 +304,17 @@ std::vector<PlotPath> orderPaths(std::vector<PlotPath> paths, long long improvem
                 }
                 entryNode[item] = bestNode;
             }
-            previous = enteredAnywhere(path) ? path.points[entryNode[item]]
-                     : tour.reversed(item)    ? path.points.front()
-                                              : path.points.back();
+            previous = exitOf(stops[k]);
         }
     }
 
     std::vector<PlotPath> planned;
     planned.reserve(n);
-    for (const std::uint32_t item : final) {
-        PlotPath& path = paths[item];
+    for (const std::uint32_t stop : stops) {
+        PlotPath& path = paths[itemAt[stop]];
         if (path.closed && path.points.size() > 1)
-            std::rotate(path.points.begin(), path.points.begin() + entryNode[item], path.points.end());
-        else if (tour.reversed(item))
+            std::rotate(path.points.begin(), path.points.begin() + entryNode[itemAt[stop]], path.points.end());
+        else if (tour.reversed(stop))
             std::reverse(path.points.begin(), path.points.end());
         planned.push_back(std::move(path));
     }
