@@ -60,6 +60,8 @@ private:
     std::vector<PlotPoint> m_ends; // per path: its first and its last point
     std::vector<std::uint8_t> m_reversed;
     std::vector<std::uint32_t> m_position;
+    // Turning a stretch round costs its length; the longest ones gain little for much time.
+    long m_longestReversal = std::max(1000L, long(m_tour.size()) / 4);
 };
 
 void Tour::reverse(long left, long right)
@@ -86,7 +88,7 @@ Tour::Move Tour::improveAt(std::uint32_t item, long long& tried, PathGrid& grid)
     best.gain = minGain;
     const auto consider = [&](double gain, long left, long right) {
         ++tried;
-        if (gain > best.gain)
+        if (gain > best.gain && right - left < m_longestReversal)
             best = {gain, left, right};
     };
     // A reversal pays only if one of its new moves is shorter than the old one it replaces, so
@@ -106,15 +108,16 @@ Tour::Move Tour::improveAt(std::uint32_t item, long long& tried, PathGrid& grid)
             if (distance(PlotPoint{}, x) < old)
                 consider(distance(PlotPoint{}, first) + old - distance(PlotPoint{}, x) - distance(first, next), 0, at);
             grid.forEachNear(x, std::min(old, reach), [&](const PathGrid::Entry& e, std::uint32_t) {
-                const std::uint32_t other = e.item;
-                if (other == item)
-                    return;
-                const PlotPoint y = exitOf(other);
-                if (y.x != e.x || y.y != e.y)
-                    return; // this end is where the other path starts
+                // Far ends first: they are most, and the test needs nothing but the entry.
+                const PlotPoint y{e.x, e.y};
                 const double joinedSquared = squaredDistance(x, y);
                 if (!(joinedSquared < oldSquared))
                     return;
+                const std::uint32_t other = e.item;
+                if (other == item)
+                    return;
+                if (const PlotPoint there = exitOf(other); there.x != y.x || there.y != y.y)
+                    return; // this end is where the other path starts
                 const double joined = std::sqrt(joinedSquared);
                 const long there = long(m_position[other]);
                 const bool hasAfter = there + 1 < n;
@@ -138,15 +141,16 @@ Tour::Move Tour::improveAt(std::uint32_t item, long long& tried, PathGrid& grid)
             // Against the end of the tour: the pen draws the rest backwards.
             consider(old - distance(previous, exitAt(n - 1)), at, n - 1);
             grid.forEachNear(x, std::min(old, reach), [&](const PathGrid::Entry& e, std::uint32_t) {
-                const std::uint32_t other = e.item;
-                if (other == item)
-                    return;
-                const PlotPoint y = entryOf(other);
-                if (y.x != e.x || y.y != e.y)
-                    return; // this end is where the other path ends
+                // Far ends first: they are most, and the test needs nothing but the entry.
+                const PlotPoint y{e.x, e.y};
                 const double joinedSquared = squaredDistance(x, y);
                 if (!(joinedSquared < oldSquared))
                     return;
+                const std::uint32_t other = e.item;
+                if (other == item)
+                    return;
+                if (const PlotPoint there = entryOf(other); there.x != y.x || there.y != y.y)
+                    return; // this end is where the other path ends
                 const double joined = std::sqrt(joinedSquared);
                 const long there = long(m_position[other]);
                 const PlotPoint before = exitAt(there - 1);
