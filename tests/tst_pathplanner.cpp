@@ -189,6 +189,27 @@ Paths concentricPolygons(int rings)
     return paths;
 }
 
+// Short strokes along a looping curve (R 120, r 73, d 95), in the curve's order with a step left
+// out between strokes: the way a traced slide comes, where a greedy walk strays between the loops.
+Paths strokesAlongCurve()
+{
+    Paths paths;
+    const double R = 120, r = 73, d = 95;
+    PlotPath stroke;
+    for (int step = 0; step < 2920; ++step) {
+        const double t = step * 2 * std::numbers::pi / 240;
+        const PlotPoint p{105 + ((R - r) * std::cos(t) + d * std::cos((R - r) / r * t)) / 2,
+                          148 + ((R - r) * std::sin(t) - d * std::sin((R - r) / r * t)) / 2};
+        if (step % 5 == 4) {
+            paths.push_back(std::move(stroke));
+            stroke = {};
+        } else {
+            stroke.points.push_back(p);
+        }
+    }
+    return paths;
+}
+
 // A square lattice of dots in a random order.
 Paths dotGrid(int side, double spacing, unsigned seed)
 {
@@ -389,6 +410,7 @@ private slots:
         QTest::newRow("concentric polygons") << concentricPolygons(60) << 0.40;
         QTest::newRow("dot grid") << dotGrid(100, 1.5, 8) << 0.40;
         QTest::newRow("random dots and outlines") << mixed(9) << 0.40;
+        QTest::newRow("strokes along a curve, in its order") << strokesAlongCurve() << 1.0;
         Paths line;
         for (int i = 0; i < 300; ++i)
             line.push_back(dot(250 - i * 0.5, 100));
@@ -422,6 +444,18 @@ private slots:
         const double nearest = bruteForceNearestTravel(input);
         const double planned = travel(planPaths(input));
         QVERIFY2(planned < nearest - 1, qPrintable(QStringLiteral("%1 against %2").arg(planned).arg(nearest)));
+    }
+
+    void neverWorseThanTheGivenOrder()
+    {
+        // Along a looping curve a greedy walk strays between the loops; with next to no budget to
+        // mend that, the strokes keep the curve's order.
+        const Paths input = strokesAlongCurve();
+        const double drawingOrder = travel(input);
+        QVERIFY(bruteForceNearestTravel(input) > drawingOrder);
+        const Paths planned = planPaths(input, withBudget(1));
+        QVERIFY2(travel(planned) <= drawingOrder, qPrintable(QStringLiteral("%1 against %2").arg(travel(planned)).arg(drawingOrder)));
+        QCOMPARE(segments(planned), segments(input));
     }
 
     void emptyAndSingle()

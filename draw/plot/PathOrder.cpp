@@ -288,6 +288,7 @@ std::vector<PlotPath> orderPaths(std::vector<PlotPath> paths, long long improvem
     };
 
     // A closed path may start at whichever node lies best between the moves to and from it.
+    double planned = 0;
     if (improvementBudget > 0) {
         PlotPoint previous;
         for (std::size_t k = 0; k < n; ++k) {
@@ -308,19 +309,33 @@ std::vector<PlotPath> orderPaths(std::vector<PlotPath> paths, long long improvem
                 }
                 entryNode[item] = bestNode;
             }
+            planned += distance(previous, entryOf(stops[k]));
             previous = exitOf(stops[k]);
         }
     }
 
-    std::vector<PlotPath> planned;
-    planned.reserve(n);
+    // The paths as they came are kept when they travel less still: a slide draws its dots along
+    // its curves, and a walk may stray from them.
+    if (improvementBudget > 0) {
+        PlotPoint at;
+        double given = 0;
+        for (std::size_t i = 0; i < n && given < planned; ++i) {
+            given += distance(at, paths[i].points.front());
+            at = paths[i].closed ? paths[i].points.front() : paths[i].points.back();
+        }
+        if (given < planned)
+            return paths;
+    }
+
+    std::vector<PlotPath> result;
+    result.reserve(n);
     for (const std::uint32_t stop : stops) {
         PlotPath& path = paths[itemAt[stop]];
         if (path.closed && path.points.size() > 1)
             std::rotate(path.points.begin(), path.points.begin() + entryNode[itemAt[stop]], path.points.end());
         else if (tour.reversed(stop))
             std::reverse(path.points.begin(), path.points.end());
-        planned.push_back(std::move(path));
+        result.push_back(std::move(path));
     }
-    return planned;
+    return result;
 }
