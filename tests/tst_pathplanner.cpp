@@ -476,6 +476,12 @@ private slots:
         const Paths square = planPaths({closed({{20, 10}, {20, 20}, {10, 20}, {10, 10}})});
         QCOMPARE(square[0].points, std::vector<PlotPoint>({{10, 10}, {20, 10}, {20, 20}, {10, 20}}));
         QVERIFY(square[0].closed);
+
+        // Points that have no place on the sheet are left out; the rest is still planned.
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double infinity = std::numeric_limits<double>::infinity();
+        const Paths odd = planPaths({dot(nan, 1), open({{1, 1}, {infinity, 2}, {2, 2}}), dot(1e200, -1e200), dot(3, 3)});
+        QCOMPARE(canonical(odd), canonical(Paths{open({{1, 1}, {2, 2}}), dot(1e200, -1e200), dot(3, 3)}));
     }
 };
 

@@ -10,6 +10,9 @@ namespace {
 constexpr double maxCellsPerEntry = 4;
 constexpr int maxSide = 4096;
 
+// Cells along a side of so many cell widths; clamped before it becomes an int.
+int side(double cells) { return int(std::clamp(cells, 0.0, double(maxSide - 1))) + 1; }
+
 } // namespace
 
 void PathGrid::build(std::span<const Entry> entries, double perCell, double minCell)
@@ -38,14 +41,14 @@ void PathGrid::build(std::span<const Entry> entries, double perCell, double minC
     m_top = top;
     m_cell = cell;
     m_inverse = 1 / cell;
-    m_width = std::clamp(int(width * m_inverse) + 1, 1, maxSide);
-    m_height = std::clamp(int(height * m_inverse) + 1, 1, maxSide);
+    m_width = side(width * m_inverse);
+    m_height = side(height * m_inverse);
     // A long thin box would still get too many cells: widen them.
     while (double(m_width) * m_height > maxCellsPerEntry * count + 16) {
         m_cell *= 2;
         m_inverse = 1 / m_cell;
-        m_width = std::clamp(int(width * m_inverse) + 1, 1, maxSide);
-        m_height = std::clamp(int(height * m_inverse) + 1, 1, maxSide);
+        m_width = side(width * m_inverse);
+        m_height = side(height * m_inverse);
     }
 
     const std::size_t cells = std::size_t(m_width) * std::size_t(m_height);
@@ -106,7 +109,8 @@ std::int64_t PathGrid::nearest(PlotPoint q) const
             const Entry& e = m_slots[slot];
             const double dx = e.x - q.x, dy = e.y - q.y;
             const double d = dx * dx + dy * dy;
-            if (d < bestDistance
+            // The first entry is taken whatever its distance, even one too far to square.
+            if (best < 0 || d < bestDistance
                 || (d == bestDistance && (e.item < bestItem || (e.item == bestItem && e.node < bestNode)))) {
                 bestDistance = d;
                 bestItem = e.item;
