@@ -40,6 +40,7 @@ public:
     bool reversed(std::uint32_t item) const { return m_reversed[item] != 0; }
 
 private:
+    // Turning the stretch [left, right] of the tour round, and the travel it saves.
     struct Move
     {
         double gain = 0;
