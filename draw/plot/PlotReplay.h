@@ -16,7 +16,13 @@ struct PlotFraming
     // The picture's own device pixel in millimetres at the output (a quarter of it is the default
     // tolerance of frames given in pixels).
     double mmPerDevicePixel = 1;
+    // A sheet of paper, not a frame given in pixels: tolerances are then in millimetres.
+    bool paper = false;
 };
+
+// The largest distance a traced chord may stray from its curve: the settings' own, else 0.02 mm on
+// paper, else a quarter of a device pixel.
+double plotToleranceMm(const PlotFraming& framing, const PlotSettings& settings);
 
 // The replay of a drawing record into pen paths: traced curves or dots, polygons as their closed
 // outlines, lines as two-point paths; one layer per colour in the order the colours first appear,

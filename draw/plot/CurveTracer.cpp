@@ -1,0 +1,241 @@
+#include "draw/plot/CurveTracer.h"
+
+#include "draw/surface/DrawingRecord.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+// More nodes than this for one run means a curve far larger than any sheet: its dots are kept.
+constexpr double maxNodes = 4e6;
+
+// The largest |sin x| for x in [lo, hi].
+double maxAbsSin(double lo, double hi)
+{
+    if (hi - lo >= pi)
+        return 1;
+    // A peak of |sin| at pi/2 + n pi inside the interval.
+    if (pi / 2 + std::ceil((lo - pi / 2) / pi) * pi <= hi)
+        return 1;
+    return std::max(std::fabs(std::sin(lo)), std::fabs(std::sin(hi)));
+}
+
+// The largest cos x for x in [lo, hi].
+double maxCos(double lo, double hi)
+{
+    if (hi - lo >= 2 * pi || std::ceil(lo / (2 * pi)) * 2 * pi <= hi)
+        return 1;
+    return std::max(std::cos(lo), std::cos(hi));
+}
+
+// Half the gap between a value's single-precision neighbours: how far a store may move it.
+double singleRounding(double magnitude)
+{
+    const float value = static_cast<float>(std::fabs(magnitude));
+    return (double(std::nextafter(value, std::numeric_limits<float>::infinity())) - double(value)) / 2;
+}
+
+// The run's curve on the sheet: P(t) = origin + scale * (k cos t + d cos w, k sin t - d sin w)
+// with w = m t + phase, k = R - r and m = R / r - 1.
+class SheetCurve
+{
+public:
+    SheetCurve(const RecordedCurve& curve, const PlotFraming& framing)
+        : k(double(curve.fixed) - double(curve.rolling))
+        , d(curve.penHole)
+        , ratio(double(curve.fixed) / double(curve.rolling))
+        , m(ratio - 1)
+        , dm2(d * m * m)
+        , phase(curve.phase)
+        , scale(framing.mmPerLogical / curve.unitsPerPixel)
+    {
+        // The dots are drawn from the pixel their position rounds to: an odd dot's centre is the
+        // middle of that pixel, an even one's its corner.
+        const double centre = curve.diameter % 2 ? 0.5 : 0.0;
+        const double logicalCentre = 400.0 / curve.unitsPerPixel + centre;
+        originX = framing.offsetMm.x() + logicalCentre * framing.mmPerLogical;
+        originY = framing.offsetMm.y() + logicalCentre * framing.mmPerLogical;
+    }
+
+    PlotPoint at(double t) const
+    {
+        const double w = m * t + phase;
+        return {originX + scale * (k * std::cos(t) + d * std::cos(w)), originY + scale * (k * std::sin(t) - d * std::sin(w))};
+    }
+
+    // The first and second derivatives at t.
+    void derivatives(double t, double& vx, double& vy, double& ax, double& ay) const
+    {
+        const double w = m * t + phase;
+        const double ct = std::cos(t), st = std::sin(t), cw = std::cos(w), sw = std::sin(w);
+        vx = scale * (-k * st - d * m * sw);
+        vy = scale * (k * ct - d * m * cw);
+        ax = scale * (-k * ct - dm2 * cw);
+        ay = scale * (-k * st + dm2 * sw);
+    }
+
+    // The largest |P''| over [a, b]: |P''|^2 = k^2 + (d m^2)^2 + 2 k d m^2 cos(R / r t + phase).
+    double accelerationBound(double a, double b) const
+    {
+        double lo = ratio * a + phase, hi = ratio * b + phase;
+        if (lo > hi)
+            std::swap(lo, hi);
+        const double product = k * dm2;
+        // For a negative product the largest value comes with the smallest cosine, -max cos(x + pi).
+        const double extreme = product >= 0 ? maxCos(lo, hi) : -maxCos(lo + pi, hi + pi);
+        return scale * std::sqrt(std::max(0.0, k * k + dm2 * dm2 + 2 * product * extreme));
+    }
+
+    // The largest |P'' x u| over [a, b] for the unit vector u at angle alpha:
+    // P'' x u = -scale (k sin(alpha - t) + d m^2 sin(alpha + w)).
+    double crossBound(double a, double b, double alpha) const
+    {
+        const double first = maxAbsSin(alpha - b, alpha - a);
+        double lo = alpha + m * a + phase, hi = alpha + m * b + phase;
+        if (lo > hi)
+            std::swap(lo, hi);
+        return scale * (std::fabs(k) * first + std::fabs(dm2) * maxAbsSin(lo, hi));
+    }
+
+    // A bound on how far the curve over [a, b] strays from the chord P(a)P(b).
+    double chordError(double a, double b, PlotPoint pa, PlotPoint pb) const
+    {
+        const double h = b - a;
+        const double full = accelerationBound(a, b);
+        const double general = h * h / 8 * full; // |P(t) - chord point| <= (t-a)(b-t)/2 max|P''|
+        const double cx = pb.x - pa.x, cy = pb.y - pa.y;
+        const double length = std::hypot(cx, cy);
+        if (!(length > 0))
+            return general;
+        const double ux = cx / length, uy = cy / length;
+        // While the curve moves forward along the chord all through, its distance from the chord is
+        // its distance from the chord's line, bounded by the bend across the chord alone.
+        double vx, vy, ax, ay;
+        derivatives(a, vx, vy, ax, ay);
+        if (vx * ux + vy * uy - h * full <= 0)
+            return general;
+        return std::min(general, h * h / 8 * crossBound(a, b, std::atan2(uy, ux)));
+    }
+
+    // A first guess of the step: the chord error of the local bend across the path.
+    double proposedStep(double t, double tolerance) const
+    {
+        double vx, vy, ax, ay;
+        derivatives(t, vx, vy, ax, ay);
+        const double speed = std::hypot(vx, vy);
+        const double across = speed > 0 ? std::fabs(vx * ay - vy * ax) / speed : std::hypot(ax, ay);
+        return std::sqrt(8 * tolerance / std::max(across, 1e-300));
+    }
+
+    double k, d, ratio, m, dm2, phase, scale;
+    double originX = 0, originY = 0;
+};
+
+// The curve angle of dot i as the program stores it.
+double storedAngle(float step, std::int32_t i) { return double(static_cast<float>(double(step) * double(i))); }
+
+} // namespace
+
+bool curveIsTraceable(const RecordedCurve& curve)
+{
+    if (curve.rolling == 0 || curve.unitsPerPixel <= 0 || !std::isfinite(curve.step) || curve.step == 0
+        || !std::isfinite(curve.phase) || curve.lastStep <= curve.firstStep)
+        return false;
+    // Every dot drawn: none was left out as not finite.
+    if (std::int64_t(curve.dotsEnd) - std::int64_t(curve.dotsBegin)
+        != std::int64_t(curve.lastStep) - std::int64_t(curve.firstStep) + 1)
+        return false;
+    const double k = double(curve.fixed) - double(curve.rolling);
+    if (std::fabs(k) > double(std::numeric_limits<std::int32_t>::max()))
+        return false;
+    const double d = std::fabs(double(curve.penHole));
+    if (std::fabs(k) + d == 0)
+        return false;
+    const double ratio = double(curve.fixed) / double(curve.rolling);
+    const double step = std::fabs(double(curve.step));
+    if (step > maxTurnPerDot || std::fabs(ratio - 1) * step > maxTurnPerDot)
+        return false;
+    // The stores of u, x and y move a dot off the curve; a quarter pixel is as far as it may go.
+    const double lastT = std::max(std::fabs(storedAngle(curve.step, curve.firstStep)),
+                                  std::fabs(storedAngle(curve.step, curve.lastStep)));
+    const double largestU = std::fabs(ratio) * lastT + std::fabs(curve.phase);
+    const double drift = d * singleRounding(largestU) + singleRounding(std::fabs(k) + d + 400);
+    return std::isfinite(largestU) && drift <= 0.25 * curve.unitsPerPixel;
+}
+
+std::optional<TracedCurve> traceCurveRun(const RecordedCurve& curve, const PlotFraming& framing, double toleranceMm)
+{
+    if (!curveIsTraceable(curve) || !(framing.mmPerLogical > 0) || !std::isfinite(framing.mmPerLogical))
+        return std::nullopt;
+    const double tolerance = std::isfinite(toleranceMm) ? std::max(toleranceMm, 1e-6) : 0.02;
+    const SheetCurve sheet(curve, framing);
+
+    double from = storedAngle(curve.step, curve.firstStep);
+    double to = storedAngle(curve.step, curve.lastStep);
+    if (from > to)
+        std::swap(from, to);
+    // The curve repeats after t = 2 pi r / gcd(R, r): a run covering that much is one closed loop.
+    const double rolling = std::fabs(double(curve.rolling));
+    const double common = double(std::gcd(std::int64_t(curve.fixed), std::int64_t(curve.rolling)));
+    const double period = 2 * pi * rolling / std::fabs(common);
+    const bool closed = to - from >= period * (1 - 1e-12);
+    if (closed)
+        to = from + period;
+
+    // Too many nodes for any sheet: even spacing at the largest bend needs this many.
+    const double evenSteps = (to - from) * std::sqrt(sheet.accelerationBound(from, to) / (8 * tolerance));
+    if (!(evenSteps < maxNodes))
+        return std::nullopt;
+
+    TracedCurve traced;
+    traced.path.closed = closed;
+    double t = from;
+    PlotPoint here = sheet.at(t);
+    traced.path.points.push_back(here);
+    traced.angles.push_back(t);
+    // No step turns either circle by more than this, so that a first guess never skips a bend.
+    const double largestStep = std::min(0.5, 0.5 / std::max(std::fabs(sheet.m), 1e-9));
+    const double smallestStep = (to - from) * 1e-12;
+    while (t < to) {
+        double h = std::min(sheet.proposedStep(t, tolerance) * 0.98, largestStep);
+        double next = std::min(to, std::max(t + h, std::nextafter(t, to)));
+        PlotPoint there = sheet.at(next);
+        double error = sheet.chordError(t, next, here, there);
+        // Shrink until the chord is proven close enough.
+        for (int tries = 0; error > tolerance && tries < 200; ++tries) {
+            h = std::max((next - t) * std::clamp(0.95 * std::sqrt(tolerance / error), 0.1, 0.9), smallestStep);
+            next = std::min(to, std::max(t + h, std::nextafter(t, to)));
+            there = sheet.at(next);
+            error = sheet.chordError(t, next, here, there);
+        }
+        // Then grow while the bound allows: each chord ends near the tolerance.
+        for (int tries = 0; next < to && error < 0.8 * tolerance && tries < 4; ++tries) {
+            const double grown = std::min(to, t + std::min((next - t) * std::min(2.0, 0.97 * std::sqrt(tolerance / std::max(error, 1e-300))), largestStep));
+            if (grown <= next)
+                break;
+            const PlotPoint further = sheet.at(grown);
+            const double grownError = sheet.chordError(t, grown, here, further);
+            if (grownError > tolerance)
+                break;
+            next = grown;
+            there = further;
+            error = grownError;
+        }
+        t = next;
+        here = there;
+        traced.path.points.push_back(here);
+        traced.angles.push_back(t);
+    }
+    if (closed && traced.path.points.size() > 1) {
+        // The loop ends where it began; a closed path does not repeat its first point.
+        traced.path.points.pop_back();
+        traced.angles.pop_back();
+    }
+    return traced;
+}
