@@ -155,9 +155,10 @@ bool curveIsTraceable(const RecordedCurve& curve)
     if (std::fabs(k) > double(std::numeric_limits<std::int32_t>::max()))
         return false;
     const double d = std::fabs(double(curve.penHole));
-    if (std::fabs(k) + d == 0)
-        return false;
     const double ratio = double(curve.fixed) / double(curve.rolling);
+    // R = r leaves only the pen's hole turning with the fixed angle: with k = 0 the pen stands still.
+    if (k == 0 && (d == 0 || ratio == 1))
+        return false;
     const double step = std::fabs(double(curve.step));
     if (step > maxTurnPerDot || std::fabs(ratio - 1) * step > maxTurnPerDot)
         return false;
@@ -184,7 +185,8 @@ std::optional<TracedCurve> traceCurveRun(const RecordedCurve& curve, const PlotF
     const double rolling = std::fabs(double(curve.rolling));
     const double common = double(std::gcd(std::int64_t(curve.fixed), std::int64_t(curve.rolling)));
     const double period = 2 * pi * rolling / std::fabs(common);
-    const bool closed = to - from >= period * (1 - 1e-12);
+    // The dots' angles are single precision: a run a rounding short of a period still closes.
+    const bool closed = to - from >= period - 4 * singleRounding(std::max(std::fabs(from), std::fabs(to)));
     if (closed)
         to = from + period;
 
@@ -199,8 +201,8 @@ std::optional<TracedCurve> traceCurveRun(const RecordedCurve& curve, const PlotF
     PlotPoint here = sheet.at(t);
     traced.path.points.push_back(here);
     traced.angles.push_back(t);
-    // No step turns either circle by more than this, so that a first guess never skips a bend.
-    const double largestStep = std::min(0.5, 0.5 / std::max(std::fabs(sheet.m), 1e-9));
+    // No step turns either circle by more than a quarter, so that a first guess never skips a bend.
+    const double largestStep = std::min(pi / 2, pi / 2 / std::max(std::fabs(sheet.m), 1e-9));
     const double smallestStep = (to - from) * 1e-12;
     while (t < to) {
         double h = std::min(sheet.proposedStep(t, tolerance) * 0.98, largestStep);
@@ -215,8 +217,8 @@ std::optional<TracedCurve> traceCurveRun(const RecordedCurve& curve, const PlotF
             error = sheet.chordError(t, next, here, there);
         }
         // Then grow while the bound allows: each chord ends near the tolerance.
-        for (int tries = 0; next < to && error < 0.8 * tolerance && tries < 4; ++tries) {
-            const double grown = std::min(to, t + std::min((next - t) * std::min(2.0, 0.97 * std::sqrt(tolerance / std::max(error, 1e-300))), largestStep));
+        for (int tries = 0; next < to && error < 0.96 * tolerance && tries < 6; ++tries) {
+            const double grown = std::min(to, t + std::min((next - t) * std::min(2.0, 0.99 * std::sqrt(tolerance / std::max(error, 1e-300))), largestStep));
             if (grown <= next)
                 break;
             const PlotPoint further = sheet.at(grown);
