@@ -20,6 +20,15 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
+// The output draws a dot on the device pixel its position rounds to, centred in that pixel when
+// the dot is an odd number of device pixels wide.
+double centreOffsetMm(const RecordedCurve& curve, const PlotFraming& framing)
+{
+    const double devicePixelsPerLogical = framing.mmPerLogical / framing.mmPerDevicePixel;
+    const long width = std::max(1L, std::lround(curve.diameter * devicePixelsPerLogical));
+    return width % 2 ? 0.5 * framing.mmPerDevicePixel : 0.0;
+}
+
 // A point of a run's curve on the sheet, from the formula the plotter draws its dots with.
 PlotPoint curvePoint(const RecordedCurve& curve, const PlotFraming& framing, double t)
 {
@@ -27,10 +36,9 @@ PlotPoint curvePoint(const RecordedCurve& curve, const PlotFraming& framing, dou
     const double k = double(curve.fixed) - double(curve.rolling);
     const double x = k * std::cos(t) + curve.penHole * std::cos(wheel) + 400;
     const double y = k * std::sin(t) - curve.penHole * std::sin(wheel) + 400;
-    // A dot sits on the pixel its position rounds to, centred in it when odd.
-    const double centre = curve.diameter % 2 ? 0.5 : 0.0;
-    return {framing.offsetMm.x() + (x / curve.unitsPerPixel + centre) * framing.mmPerLogical,
-            framing.offsetMm.y() + (y / curve.unitsPerPixel + centre) * framing.mmPerLogical};
+    const double centre = centreOffsetMm(curve, framing);
+    return {framing.offsetMm.x() + x / curve.unitsPerPixel * framing.mmPerLogical + centre,
+            framing.offsetMm.y() + y / curve.unitsPerPixel * framing.mmPerLogical + centre};
 }
 
 double distanceToSegment(PlotPoint p, PlotPoint a, PlotPoint b)
@@ -185,7 +193,7 @@ void TestCurveTracer::runsAreRecordedWithTheirDots()
         for (std::uint32_t j = curve.dotsBegin; j < curve.dotsEnd; ++j) {
             const PlotPoint p = curvePoint(curve, identity, dotAngle(curve, curve.firstStep + int(j - curve.dotsBegin)));
             const RecordedDot& dot = record.dots[j];
-            QVERIFY2(std::hypot(dot.x + 0.5 - p.x, dot.y + 0.5 - p.y) < 0.05,
+            QVERIFY2(std::hypot(dot.x + centreOffsetMm(curve, identity) - p.x, dot.y + centreOffsetMm(curve, identity) - p.y) < 0.05,
                      qPrintable(QStringLiteral("curve %1 dot %2").arg(c).arg(j)));
         }
     }
@@ -261,11 +269,11 @@ void TestCurveTracer::everyDotLiesOnItsPath()
             const std::vector<double>& angles = result->angles;
             const std::vector<PlotPoint>& points = result->path.points;
             const double period = 2 * pi * curve.rolling / std::gcd(curve.fixed, curve.rolling);
-            const double centre = curve.diameter % 2 ? 0.5 : 0.0;
+            const double centre = centreOffsetMm(curve, framing);
             for (std::uint32_t j = curve.dotsBegin; j < curve.dotsEnd; ++j) {
                 const RecordedDot& dot = record.dots[j];
-                const PlotPoint p{framing.offsetMm.x() + (dot.x + centre) * framing.mmPerLogical,
-                                  framing.offsetMm.y() + (dot.y + centre) * framing.mmPerLogical};
+                const PlotPoint p{framing.offsetMm.x() + dot.x * framing.mmPerLogical + centre,
+                                  framing.offsetMm.y() + dot.y * framing.mmPerLogical + centre};
                 // The chord over the dot's angle (brought into the loop's period), and its neighbours.
                 double t = dotAngle(curve, curve.firstStep + int(j - curve.dotsBegin));
                 if (result->path.closed)

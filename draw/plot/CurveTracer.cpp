@@ -55,12 +55,10 @@ public:
         , phase(curve.phase)
         , scale(framing.mmPerLogical / curve.unitsPerPixel)
     {
-        // The dots are drawn from the pixel their position rounds to: an odd dot's centre is the
-        // middle of that pixel, an even one's its corner.
-        const double centre = curve.diameter % 2 ? 0.5 : 0.0;
-        const double logicalCentre = 400.0 / curve.unitsPerPixel + centre;
-        originX = framing.offsetMm.x() + logicalCentre * framing.mmPerLogical;
-        originY = framing.offsetMm.y() + logicalCentre * framing.mmPerLogical;
+        // Through the dots' centres as the output's pixels show them (see dotCentreOffset).
+        const double centre = dotCentreOffset(curve.diameter, framing) * framing.mmPerLogical / deviceScale(framing);
+        originX = framing.offsetMm.x() + 400.0 / curve.unitsPerPixel * framing.mmPerLogical + centre;
+        originY = framing.offsetMm.y() + 400.0 / curve.unitsPerPixel * framing.mmPerLogical + centre;
     }
 
     PlotPoint at(double t) const

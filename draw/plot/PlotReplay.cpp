@@ -92,11 +92,14 @@ private:
         return {m_framing.offsetMm.x() + x * m_framing.mmPerLogical, m_framing.offsetMm.y() + y * m_framing.mmPerLogical};
     }
 
+    // Each dot where the still export of the frame draws it: its position scaled to the output's
+    // pixels, rounded to the nearest one, and the centre of the dot's cell there.
     void dots(const DotRun& run)
     {
         m_drawing.dotDiameterMm = run.diameter * m_framing.mmPerLogical;
-        // The centre of an odd dot is the middle of its pixel, of an even one its corner.
-        const double centre = run.diameter % 2 ? 0.5 : 0.0;
+        const double scale = deviceScale(m_framing);
+        const double centre = dotCentreOffset(run.diameter, m_framing);
+        const double mmPerDevicePixel = m_framing.mmPerLogical / scale;
         for (std::uint32_t i = run.begin; i < run.end; ++i) {
             if (m_traced && tracedCurveHolds(i))
                 continue;
@@ -106,7 +109,9 @@ private:
             if (!dotInReach(x) || !dotInReach(y))
                 continue;
             if (PlotLayer* layer = m_layers.layerFor(dot.colour))
-                layer->paths.push_back({{onSheet(std::nearbyint(x) + centre, std::nearbyint(y) + centre)}, false});
+                layer->paths.push_back({{PlotPoint{m_framing.offsetMm.x() + (std::nearbyint(x * scale) + centre) * mmPerDevicePixel,
+                                                   m_framing.offsetMm.y() + (std::nearbyint(y * scale) + centre) * mmPerDevicePixel}},
+                                        false});
         }
     }
 
@@ -185,6 +190,18 @@ private:
 };
 
 } // namespace
+
+double deviceScale(const PlotFraming& framing)
+{
+    const double scale = framing.mmPerLogical / framing.mmPerDevicePixel;
+    return std::isfinite(scale) && scale > 0 ? scale : 1.0;
+}
+
+double dotCentreOffset(int diameter, const PlotFraming& framing)
+{
+    const long width = std::max(1L, std::lround(diameter * deviceScale(framing)));
+    return width % 2 ? 0.5 : 0.0;
+}
 
 double plotToleranceMm(const PlotFraming& framing, const PlotSettings& settings)
 {

@@ -20,6 +20,13 @@ struct PlotFraming
     bool paper = false;
 };
 
+// Device pixels per logical pixel at the output (1 when the framing names no device pixel).
+double deviceScale(const PlotFraming& framing);
+
+// Where a dot's centre lies from the device pixel its position rounds to, in device pixels: the
+// middle of that pixel when the dot's width at the output is odd, its corner when even.
+double dotCentreOffset(int diameter, const PlotFraming& framing);
+
 // The largest distance a traced chord may stray from its curve: the settings' own, else 0.02 mm on
 // paper, else a quarter of a device pixel.
 double plotToleranceMm(const PlotFraming& framing, const PlotSettings& settings);
