@@ -227,9 +227,9 @@ void TestCurveTracer::chordsStayWithinTheTolerance()
             QVERIFY(points.size() >= 2);
             double largest = 0;
             for (std::size_t i = 0; i < points.size(); ++i) {
-                // Every node on the curve at its angle.
+                // Every node near the curve at its angle (nodes may stand off it within the tolerance).
                 const PlotPoint exact = curvePoint(curve, framing, result->angles[i]);
-                QVERIFY(std::hypot(exact.x - points[i].x, exact.y - points[i].y) < 1e-9);
+                QVERIFY(std::hypot(exact.x - points[i].x, exact.y - points[i].y) <= tolerance);
                 if (i + 1 < points.size())
                     largest = std::max(largest, chordDistance(curve, framing, result->angles[i], result->angles[i + 1],
                                                               points[i], points[i + 1], 64));
@@ -298,6 +298,7 @@ void TestCurveTracer::fewerNodesThanEvenSpacing()
     // Even spacing reaching the same largest distance as the traced path, found by search; the
     // ratios are printed, and no run may need clearly more nodes than even spacing.
     std::vector<double> ratios;
+    QStringList worse;
     for (bool a4 : {true, false}) {
         for (std::size_t s = 0; s < slideCases().size(); s += 2) {
             const SlideCase& slide = slideCases()[s];
@@ -326,7 +327,9 @@ void TestCurveTracer::fewerNodesThanEvenSpacing()
                 const int even = evenStepsFor(curve, framing, from, to, largest, chords);
                 ratios.push_back(double(chords) / even);
                 // A curve of nearly even bend can gain nothing, but never loses more than a rounding.
-                QVERIFY2(chords <= even + even / 50 + 1, qPrintable(QStringLiteral("%1 chords, %2 even").arg(chords).arg(even)));
+                if (chords > even + even / 50 + 1)
+                    worse.append(QStringLiteral("R %1 r %2 d %3: %4 chords, %5 even").arg(curve.fixed).arg(curve.rolling)
+                                     .arg(curve.penHole).arg(chords).arg(even));
             }
         }
     }
@@ -334,6 +337,7 @@ void TestCurveTracer::fewerNodesThanEvenSpacing()
     std::sort(ratios.begin(), ratios.end());
     qInfo("nodes / even nodes over %d runs: median %.3f, min %.3f, max %.3f", int(ratios.size()),
           ratios[ratios.size() / 2], ratios.front(), ratios.back());
+    QVERIFY2(worse.isEmpty(), qPrintable(worse.join(u'\n')));
 }
 
 void TestCurveTracer::wholePeriodsClose_data()
@@ -365,7 +369,7 @@ void TestCurveTracer::wholePeriodsClose()
     QCOMPARE(result->path.closed, closed);
     const std::vector<PlotPoint>& points = result->path.points;
     const PlotPoint first = curvePoint(curve, framing, dotAngle(curve, 2));
-    QVERIFY(std::hypot(points.front().x - first.x, points.front().y - first.y) < 1e-9);
+    QVERIFY(std::hypot(points.front().x - first.x, points.front().y - first.y) <= 0.02);
     if (closed) {
         // The first point is not repeated, and the last chord ends where the loop began.
         QVERIFY(std::hypot(points.back().x - first.x, points.back().y - first.y) > 1e-6);
@@ -373,7 +377,7 @@ void TestCurveTracer::wholePeriodsClose()
         QVERIFY(result->angles.back() < dotAngle(curve, 2) + period);
     } else {
         const PlotPoint last = curvePoint(curve, framing, dotAngle(curve, N));
-        QVERIFY(std::hypot(points.back().x - last.x, points.back().y - last.y) < 1e-9);
+        QVERIFY(std::hypot(points.back().x - last.x, points.back().y - last.y) <= 0.02);
     }
 }
 

@@ -12,6 +12,9 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
+// How far off the curve a node stands, as a share of the tolerance.
+constexpr double offCurveShare = 0.6;
+
 // More nodes than this for one run means a curve far larger than any sheet: its dots are kept.
 constexpr double maxNodes = 4e6;
 
@@ -24,6 +27,34 @@ double maxAbsSin(double lo, double hi)
     if (pi / 2 + std::ceil((lo - pi / 2) / pi) * pi <= hi)
         return 1;
     return std::max(std::fabs(std::sin(lo)), std::fabs(std::sin(hi)));
+}
+
+// The largest sin x for x in [lo, hi].
+double maxSin(double lo, double hi)
+{
+    if (hi - lo >= 2 * pi || pi / 2 + std::ceil((lo - pi / 2) / (2 * pi)) * 2 * pi <= hi)
+        return 1;
+    return std::max(std::sin(lo), std::sin(hi));
+}
+
+// The range of c sin x for x in [lo, hi].
+void addSineRange(double c, double lo, double hi, double& low, double& high)
+{
+    const double top = maxSin(lo, hi), bottom = -maxSin(lo + pi, hi + pi);
+    low += c >= 0 ? c * bottom : c * top;
+    high += c >= 0 ? c * top : c * bottom;
+}
+
+// The largest |q(s)| for s in [0, 1] of q(s) = start + slope s - bulge s (1 - s).
+double largestOnUnit(double start, double slope, double bulge)
+{
+    double largest = std::max(std::fabs(start), std::fabs(start + slope));
+    if (bulge != 0) {
+        const double s = (1 - slope / bulge) / 2; // where q' = slope - bulge (1 - 2 s) = 0
+        if (s > 0 && s < 1)
+            largest = std::max(largest, std::fabs(start + slope * s - bulge * s * (1 - s)));
+    }
+    return largest;
 }
 
 // The largest cos x for x in [lo, hi].
@@ -90,35 +121,62 @@ public:
         return scale * std::sqrt(std::max(0.0, k * k + dm2 * dm2 + 2 * product * extreme));
     }
 
-    // The largest |P'' x u| over [a, b] for the unit vector u at angle alpha:
+    // The range of P'' x u over [a, b] for the unit vector u at angle alpha:
     // P'' x u = -scale (k sin(alpha - t) + d m^2 sin(alpha + w)).
-    double crossBound(double a, double b, double alpha) const
+    void crossRange(double a, double b, double alpha, double& low, double& high) const
     {
-        const double first = maxAbsSin(alpha - b, alpha - a);
+        double sumLow = 0, sumHigh = 0;
+        addSineRange(k, alpha - b, alpha - a, sumLow, sumHigh);
         double lo = alpha + m * a + phase, hi = alpha + m * b + phase;
         if (lo > hi)
             std::swap(lo, hi);
-        return scale * (std::fabs(k) * first + std::fabs(dm2) * maxAbsSin(lo, hi));
+        addSineRange(dm2, lo, hi, sumLow, sumHigh);
+        low = -scale * sumHigh;
+        high = -scale * sumLow;
     }
 
-    // A bound on how far the curve over [a, b] strays from the chord P(a)P(b).
-    double chordError(double a, double b, PlotPoint pa, PlotPoint pb) const
+    // A bound on how far the curve over [a, b] strays from the chord from qa to qb, nodes that
+    // lie off the curve's points pa = P(a) and pb = P(b) by at most the tolerance.
+    double chordError(double a, double b, PlotPoint pa, PlotPoint qa, PlotPoint pb, PlotPoint qb) const
     {
         const double h = b - a;
         const double full = accelerationBound(a, b);
-        const double general = h * h / 8 * full; // |P(t) - chord point| <= (t-a)(b-t)/2 max|P''|
-        const double cx = pb.x - pa.x, cy = pb.y - pa.y;
+        const double offA = std::hypot(qa.x - pa.x, qa.y - pa.y), offB = std::hypot(qb.x - pb.x, qb.y - pb.y);
+        // |P(t) - chord point at t| <= (t-a)(b-t)/2 max|P''| plus the nodes' offsets.
+        const double general = h * h / 8 * full + std::max(offA, offB);
+        const double cx = qb.x - qa.x, cy = qb.y - qa.y;
         const double length = std::hypot(cx, cy);
         if (!(length > 0))
             return general;
         const double ux = cx / length, uy = cy / length;
-        // While the curve moves forward along the chord all through, its distance from the chord is
-        // its distance from the chord's line, bounded by the bend across the chord alone.
+        // While the curve moves forward along the chord all through, its distance from the chord
+        // is its distance from the chord's line, give or take the nodes' offsets along it.
         double vx, vy, ax, ay;
         derivatives(a, vx, vy, ax, ay);
         if (vx * ux + vy * uy - h * full <= 0)
             return general;
-        return std::min(general, h * h / 8 * crossBound(a, b, std::atan2(uy, ux)));
+        // f(t) = (P(t) - qa) x u is f(a) and f(b) at the ends, with f'' = P'' x u in [low, high]:
+        // f lies between the line through its ends less (t-a)(b-t)/2 times low, and times high.
+        const double fa = (pa.x - qa.x) * uy - (pa.y - qa.y) * ux;
+        const double fb = (pb.x - qa.x) * uy - (pb.y - qa.y) * ux;
+        double low, high;
+        crossRange(a, b, std::atan2(uy, ux), low, high);
+        const double across = std::max(largestOnUnit(fa, fb - fa, low * h * h / 2), largestOnUnit(fa, fb - fa, high * h * h / 2));
+        // The curve's ends may project beyond the chord's ends by the nodes' offsets along it.
+        const double beyond = std::max({0.0, (qa.x - pa.x) * ux + (qa.y - pa.y) * uy, (pb.x - qb.x) * ux + (pb.y - qb.y) * uy});
+        return std::min(general, std::hypot(across, beyond));
+    }
+
+    // The unit normal at t on the outer side of the bend; none where the curve stands still.
+    PlotPoint outward(double t) const
+    {
+        double vx, vy, ax, ay;
+        derivatives(t, vx, vy, ax, ay);
+        const double speed = std::hypot(vx, vy);
+        if (!(speed > 0))
+            return {0, 0};
+        const double side = vx * ay - vy * ax >= 0 ? 1.0 : -1.0;
+        return {side * vy / speed, -side * vx / speed};
     }
 
     // A first guess of the step: the chord error of the local bend across the path.
@@ -193,42 +251,52 @@ std::optional<TracedCurve> traceCurveRun(const RecordedCurve& curve, const PlotF
     if (!(evenSteps < maxNodes))
         return std::nullopt;
 
+    // Nodes stand off the curve on the outer side of the bend, by part of the tolerance: the
+    // chords then cross the curve and stray to either side, each chord spanning a longer arc.
+    const double standOff = offCurveShare * tolerance;
+    const auto node = [&](double at, PlotPoint onCurve) {
+        const PlotPoint normal = sheet.outward(at);
+        return PlotPoint{onCurve.x + standOff * normal.x, onCurve.y + standOff * normal.y};
+    };
+
     TracedCurve traced;
     traced.path.closed = closed;
     double t = from;
-    PlotPoint here = sheet.at(t);
+    PlotPoint onCurve = sheet.at(t);
+    PlotPoint here = node(t, onCurve);
     traced.path.points.push_back(here);
     traced.angles.push_back(t);
     // No step turns either circle by more than a quarter, so that a first guess never skips a bend.
     const double largestStep = std::min(pi / 2, pi / 2 / std::max(std::fabs(sheet.m), 1e-9));
-    const double smallestStep = (to - from) * 1e-12;
+    struct Step
+    {
+        double end;
+        PlotPoint onCurve, node;
+        double error;
+    };
+    const auto tryStep = [&](double h) {
+        Step step;
+        step.end = std::min(to, std::max(t + std::min(h, largestStep), std::nextafter(t, to)));
+        step.onCurve = sheet.at(step.end);
+        step.node = node(step.end, step.onCurve);
+        step.error = sheet.chordError(t, step.end, onCurve, here, step.onCurve, step.node);
+        return step;
+    };
     while (t < to) {
-        double h = std::min(sheet.proposedStep(t, tolerance) * 0.98, largestStep);
-        double next = std::min(to, std::max(t + h, std::nextafter(t, to)));
-        PlotPoint there = sheet.at(next);
-        double error = sheet.chordError(t, next, here, there);
-        // Shrink until the chord is proven close enough.
-        for (int tries = 0; error > tolerance && tries < 200; ++tries) {
-            h = std::max((next - t) * std::clamp(0.95 * std::sqrt(tolerance / error), 0.1, 0.9), smallestStep);
-            next = std::min(to, std::max(t + h, std::nextafter(t, to)));
-            there = sheet.at(next);
-            error = sheet.chordError(t, next, here, there);
-        }
-        // Then grow while the bound allows: each chord ends near the tolerance.
-        for (int tries = 0; next < to && error < 0.96 * tolerance && tries < 6; ++tries) {
-            const double grown = std::min(to, t + std::min((next - t) * std::min(2.0, 0.99 * std::sqrt(tolerance / std::max(error, 1e-300))), largestStep));
-            if (grown <= next)
+        Step step = tryStep(sheet.proposedStep(t, tolerance + standOff));
+        // Shrink until the chord is proven close enough...
+        for (int tries = 0; step.error > tolerance && tries < 200; ++tries)
+            step = tryStep((step.end - t) * 0.7);
+        // ... then grow while the bound allows.
+        for (int tries = 0; step.end < to && tries < 8; ++tries) {
+            const Step grown = tryStep((step.end - t) * (step.error < 0.9 * tolerance ? 1.25 : 1.06));
+            if (grown.error > tolerance || grown.end <= step.end)
                 break;
-            const PlotPoint further = sheet.at(grown);
-            const double grownError = sheet.chordError(t, grown, here, further);
-            if (grownError > tolerance)
-                break;
-            next = grown;
-            there = further;
-            error = grownError;
+            step = grown;
         }
-        t = next;
-        here = there;
+        t = step.end;
+        onCurve = step.onCurve;
+        here = step.node;
         traced.path.points.push_back(here);
         traced.angles.push_back(t);
     }
