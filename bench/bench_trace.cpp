@@ -51,19 +51,26 @@ double distanceToSegment(PlotPoint p, PlotPoint a, PlotPoint b)
     return std::hypot(p.x - (a.x + s * dx), p.y - (a.y + s * dy));
 }
 
-// The largest distance of chords over the given angles from the curve, by sampling.
-double largestChordDistance(const RecordedCurve& curve, const PlotFraming& framing, const std::vector<double>& angles)
+// The largest distance of the curve over the given angles from the chords between the given
+// nodes (the curve's own points when none are given), by sampling.
+double largestChordDistance(const RecordedCurve& curve, const PlotFraming& framing, const std::vector<double>& angles,
+                            const std::vector<PlotPoint>& nodes = {})
 {
     const PlotFraming& at = framing;
+    // The canvas's centre and the dots' centre offset, where the traced nodes are placed.
+    const double centre = dotCentreOffset(curve.diameter, framing) * framing.mmPerDevicePixel;
+    const PlotPoint origin{at.offsetMm.x() + 400.0 / curve.unitsPerPixel * at.mmPerLogical + centre,
+                           at.offsetMm.y() + 400.0 / curve.unitsPerPixel * at.mmPerLogical + centre};
     double largest = 0;
     const auto point = [&](double t) {
         const double wheel = double(curve.fixed) / curve.rolling * t + curve.phase - t;
         const double k = double(curve.fixed) - curve.rolling;
-        return PlotPoint{at.offsetMm.x() + (k * std::cos(t) + curve.penHole * std::cos(wheel)) * at.mmPerLogical,
-                         at.offsetMm.y() + (k * std::sin(t) - curve.penHole * std::sin(wheel)) * at.mmPerLogical};
+        return PlotPoint{origin.x + (k * std::cos(t) + curve.penHole * std::cos(wheel)) * at.mmPerLogical,
+                         origin.y + (k * std::sin(t) - curve.penHole * std::sin(wheel)) * at.mmPerLogical};
     };
     for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
-        const PlotPoint a = point(angles[i]), b = point(angles[i + 1]);
+        const PlotPoint a = nodes.empty() ? point(angles[i]) : nodes[i];
+        const PlotPoint b = nodes.empty() ? point(angles[i + 1]) : nodes[i + 1];
         for (int s = 1; s < 16; ++s)
             largest = std::max(largest, distanceToSegment(point(angles[i] + (angles[i + 1] - angles[i]) * s / 16), a, b));
     }
@@ -87,9 +94,12 @@ double nodesVersusEven(const PlotFraming& framing, double tolerance)
         if (!result)
             continue;
         std::vector<double> angles = result->angles;
-        if (result->path.closed)
+        std::vector<PlotPoint> nodes = result->path.points;
+        if (result->path.closed) {
             angles.push_back(angles.front() + 2 * M_PI * curve.rolling / std::gcd(curve.fixed, curve.rolling));
-        const double target = largestChordDistance(curve, framing, angles);
+            nodes.push_back(nodes.front());
+        }
+        const double target = largestChordDistance(curve, framing, angles, nodes);
         const int chords = int(angles.size()) - 1;
         int high = chords, low = 1;
         while (largestChordDistance(curve, framing, evenAngles(angles.front(), angles.back(), high)) > target)

@@ -18,17 +18,6 @@ constexpr double offCurveShare = 0.6;
 // More nodes than this for one run means a curve far larger than any sheet: its dots are kept.
 constexpr double maxNodes = 4e6;
 
-// The largest |sin x| for x in [lo, hi].
-double maxAbsSin(double lo, double hi)
-{
-    if (hi - lo >= pi)
-        return 1;
-    // A peak of |sin| at pi/2 + n pi inside the interval.
-    if (pi / 2 + std::ceil((lo - pi / 2) / pi) * pi <= hi)
-        return 1;
-    return std::max(std::fabs(std::sin(lo)), std::fabs(std::sin(hi)));
-}
-
 // The largest sin x for x in [lo, hi].
 double maxSin(double lo, double hi)
 {
