@@ -130,7 +130,7 @@ PlotFraming framingFor(const std::shared_ptr<const PictureSource>& picture, bool
 {
     OutputJob job;
     job.pattern.picture = picture;
-    job.frame = a4 ? paperFrame(PaperSize::A4, false) : ExportFrame{QSize(800, 800), screenDpi};
+    job.frame = a4 ? paperFrame(PaperSize::A4, false) : ExportFrame{QSize(800, 800), screenDpi, std::nullopt, false};
     job.format = ExportFormat::Svg;
     job.plot = PlotSettings{};
     return plotFramingFor(job);

@@ -252,7 +252,7 @@ void TestPlotReplay::defaultTolerance()
     // A job's framing knows whether its frame is paper.
     OutputJob job;
     job.pattern.picture = curveSlide("90", 5);
-    job.frame = paper ? paperFrame(PaperSize::A4, true) : ExportFrame{QSize(800, 600), screenDpi};
+    job.frame = paper ? paperFrame(PaperSize::A4, true) : ExportFrame{QSize(800, 600), screenDpi, std::nullopt, false};
     const PlotFraming jobFraming = plotFramingFor(job);
     QCOMPARE(jobFraming.paper, job.frame.paper.has_value());
     QCOMPARE(jobFraming.paper, paper);
@@ -286,7 +286,7 @@ void TestPlotReplay::pathsLieOnThePictureOfTheSameFrame()
     }
     OutputJob job;
     job.pattern = PatternPicture{canvas.snapshot(), QStringLiteral("QRV"), QStringLiteral("QRV")};
-    job.frame = ExportFrame{frame, screenDpi};
+    job.frame = ExportFrame{frame, screenDpi, std::nullopt, false};
     job.format = ExportFormat::Png;
     QByteArray bytes;
     QBuffer buffer(&bytes);
