@@ -59,6 +59,25 @@ double chordDistance(const RecordedCurve& curve, const PlotFraming& framing, dou
     return largest;
 }
 
+// The largest distance of a point of the chord from a to b from the curve over [t0, t1], by
+// sampling both (the curve through 64 samples, as segments).
+double distanceFromCurve(const RecordedCurve& curve, const PlotFraming& framing, double t0, double t1, PlotPoint a,
+                         PlotPoint b)
+{
+    std::vector<PlotPoint> samples;
+    for (int s = 0; s <= 64; ++s)
+        samples.push_back(curvePoint(curve, framing, t0 + (t1 - t0) * s / 64));
+    double largest = 0;
+    for (int c = 0; c <= 8; ++c) {
+        const PlotPoint q{a.x + (b.x - a.x) * c / 8, a.y + (b.y - a.y) * c / 8};
+        double nearest = std::numeric_limits<double>::max();
+        for (std::size_t s = 0; s + 1 < samples.size(); ++s)
+            nearest = std::min(nearest, distanceToSegment(q, samples[s], samples[s + 1]));
+        largest = std::max(largest, nearest);
+    }
+    return largest;
+}
+
 // The largest chord distance of n even steps over [from, to].
 double evenError(const RecordedCurve& curve, const PlotFraming& framing, double from, double to, int n)
 {
@@ -230,14 +249,18 @@ void TestCurveTracer::chordsStayWithinTheTolerance()
                 // Every node near the curve at its angle (nodes may stand off it within the tolerance).
                 const PlotPoint exact = curvePoint(curve, framing, result->angles[i]);
                 QVERIFY(std::hypot(exact.x - points[i].x, exact.y - points[i].y) <= tolerance);
-                if (i + 1 < points.size())
-                    largest = std::max(largest, chordDistance(curve, framing, result->angles[i], result->angles[i + 1],
-                                                              points[i], points[i + 1], 64));
+                // The curve near its chord, and the chord near its stretch of the curve.
+                if (i + 1 < points.size()) {
+                    const double t0 = result->angles[i], t1 = result->angles[i + 1];
+                    largest = std::max({largest, chordDistance(curve, framing, t0, t1, points[i], points[i + 1], 64),
+                                        distanceFromCurve(curve, framing, t0, t1, points[i], points[i + 1])});
+                }
             }
             if (result->path.closed) {
                 const double period = 2 * pi * curve.rolling / std::gcd(curve.fixed, curve.rolling);
-                largest = std::max(largest, chordDistance(curve, framing, result->angles.back(),
-                                                          result->angles.front() + period, points.back(), points.front(), 64));
+                const double t0 = result->angles.back(), t1 = result->angles.front() + period;
+                largest = std::max({largest, chordDistance(curve, framing, t0, t1, points.back(), points.front(), 64),
+                                    distanceFromCurve(curve, framing, t0, t1, points.back(), points.front())});
             }
             QVERIFY2(largest <= tolerance * (1 + 1e-9),
                      qPrintable(QStringLiteral("divisor %1 seed %2: %3 mm").arg(slide.divisor).arg(slide.seed).arg(largest)));
