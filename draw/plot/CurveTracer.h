@@ -8,7 +8,8 @@
 
 struct RecordedCurve;
 
-// The continuous curve of one curve run on the sheet, and the curve angle t of each of its nodes.
+// The continuous curve of one curve run on the sheet, and the curve angle t of each of its nodes
+// (a node lies within the tolerance of the curve's point at its angle).
 struct TracedCurve
 {
     PlotPath path;
@@ -23,7 +24,9 @@ bool curveIsTraceable(const RecordedCurve& curve);
 inline constexpr double maxTurnPerDot = 3.14159265358979323846 / 4;
 
 // The run's curve over the angles of its first and last dot (one closed period when it covers a
-// whole one), through the dots' centres, with no chord further than toleranceMm from the curve;
-// none for a run that stays dots. The nodes are spaced by the curve's local bend, each chord
-// checked against a bound on how far the curve can stray from it.
+// whole one), through the dots' centres as the output's pixels place them, with no chord further
+// than toleranceMm from the curve; none for a run that stays dots. The nodes are spaced by the
+// curve's local bend and stand a little off it on the outer side; each chord is checked against a
+// proven bound (from the range of the curve's second derivative across the chord) on how far the
+// curve strays from it.
 std::optional<TracedCurve> traceCurveRun(const RecordedCurve& curve, const PlotFraming& framing, double toleranceMm);
