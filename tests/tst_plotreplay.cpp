@@ -80,6 +80,7 @@ private slots:
     void polygonsAreClosedOutlines();
     void defaultTolerance_data();
     void defaultTolerance();
+    void slideDotsLieOnTheirPixels();
     void pathsLieOnThePictureOfTheSameFrame_data();
     void pathsLieOnThePictureOfTheSameFrame();
 };
@@ -321,6 +322,35 @@ void TestPlotReplay::pathsLieOnThePictureOfTheSameFrame()
         QVERIFY2(std::hypot(sumX / count - pixel.x(), sumY / count - pixel.y()) <= 0.75,
                  qPrintable(QStringLiteral("%1: centre (%2, %3), plotted (%4, %5)").arg(layer.name)
                                 .arg(sumX / count).arg(sumY / count).arg(pixel.x()).arg(pixel.y())));
+    }
+}
+
+void TestPlotReplay::slideDotsLieOnTheirPixels()
+{
+    // A slide at 1.25 times its size: its dots of 4 pixels are 5 wide in the picture, centred in a
+    // pixel. Nothing is drawn over the last run, so each of its plotted dots lies on its colour,
+    // and so does the picture to either side up to the dot's edge (2.4 pixels, when the centre is
+    // right to within a tenth of a pixel).
+    OutputJob job;
+    job.pattern = PatternPicture{curveSlide("90", 777), QStringLiteral("QRV"), QStringLiteral("QRV")};
+    job.frame = ExportFrame{QSize(1000, 1000), screenDpi, std::nullopt, false};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(writeOutput(job, buffer).ok());
+    QImage png;
+    QVERIFY(png.loadFromData(bytes, "PNG"));
+
+    job.plot = settingsFor(PlotMode::Dots);
+    const PlotFraming framing = plotFramingFor(job);
+    const PlotDrawing drawing = plotDrawingOf(*job.pattern.picture->drawingRecord(), framing, *job.plot);
+    const PlotLayer& last = drawing.layers.back();
+    QCOMPARE(last.name, QStringLiteral("4 粉色"));
+    QVERIFY(last.paths.size() > 1000);
+    for (const PlotPath& path : last.paths) {
+        const double x = path.points[0].x / framing.mmPerDevicePixel, y = path.points[0].y / framing.mmPerDevicePixel;
+        for (const QPointF side : {QPointF(0, 0), QPointF(-2.4, 0), QPointF(2.4, 0), QPointF(0, -2.4), QPointF(0, 2.4)})
+            QCOMPARE(QColor(png.pixel(int(x + side.x()), int(y + side.y()))).rgb(), last.colour);
     }
 }
 
