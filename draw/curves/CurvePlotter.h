@@ -58,6 +58,16 @@ inline bool storeSingle(float& target, double value)
 
 } // namespace curve_detail
 
+// The angle step of a run as the program stores it: pi / divisor in single precision, 0 when the
+// divisor did not convert or the quotient overflows.
+inline float curveStep(const CurveParameters& p)
+{
+    float step = 0;
+    if (p.divisor)
+        curve_detail::storeSingle(step, 3.14159265358979 / *p.divisor);
+    return step;
+}
+
 // Walks the points of one run for i = 2..N and hands each finite one to sink(x, y). Steps whose
 // coordinates are not finite (divisor 0, r = 0) are left out.
 template <typename Sink>
@@ -66,9 +76,8 @@ void traceCurve(const CurveParameters& p, double phase, Sink&& sink)
     using curve_detail::storeSingle;
     // The program stores these working values in single precision; the arithmetic between the
     // stores is double precision.
-    float step = 0, t = 0, u = 0, x = 0, y = 0;
-    if (p.divisor)
-        storeSingle(step, 3.14159265358979 / *p.divisor);
+    const float step = curveStep(p);
+    float t = 0, u = 0, x = 0, y = 0;
     const double ratio = double(p.fixed) / double(p.rolling);
     const std::int64_t k64 = std::int64_t(p.fixed) - std::int64_t(p.rolling);
     const bool kOverflows = k64 < std::numeric_limits<std::int32_t>::min()

@@ -19,6 +19,7 @@ PlotFraming plotFramingFor(const OutputJob& job)
 {
     PlotFraming framing;
     framing.sheetMm = sheetMillimetres(job.frame);
+    framing.paper = job.frame.paper.has_value();
     const QSize picture = job.pattern.picture ? job.pattern.picture->size() : QSize();
     const QSize pixels = job.frame.pixels;
     if (picture.isEmpty() || pixels.isEmpty())

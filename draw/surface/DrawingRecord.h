@@ -80,12 +80,35 @@ struct RecordedCrop
     SurfaceBackground background;
 };
 
+// One run of a curve plotter: the hypotrochoid its dots, entries [dotsBegin, dotsEnd) of the
+// record's dots, were computed from, so that an output can draw the curve itself. Dot i of the run
+// (i from firstStep to lastStep) sits at t = step * i (stored in single precision),
+// u = fixed / rolling * t + phase: x = (fixed - rolling) cos t + penHole cos(u - t) + 400,
+// y = (fixed - rolling) sin t - penHole sin(u - t) + 400, in the canvas's unit.
+struct RecordedCurve
+{
+    std::int32_t fixed;   // R
+    std::int32_t rolling; // r
+    std::int32_t penHole; // d
+    float step;
+    std::int32_t firstStep;
+    std::int32_t lastStep;
+    double phase;
+    QRgb colour;
+    int diameter;
+    int unitsPerPixel; // 1 for pixels, 15 for twips
+    std::uint32_t dotsBegin;
+    std::uint32_t dotsEnd;
+};
+
 using DrawingStep = std::variant<DotRun, RecordedLine, RecordedOutline, RecordedFill, RecordedSweep, RecordedCrop>;
 
 struct DrawingRecord
 {
     std::vector<DrawingStep> steps;
     std::vector<RecordedDot> dots;
+    // The curve runs among the dots, in the order they were drawn; the dots stay in their runs.
+    std::vector<RecordedCurve> curves;
 
     bool empty() const { return steps.empty(); }
     // Empties the record but keeps its memory, so a slide after a slide does not allocate.
@@ -93,5 +116,6 @@ struct DrawingRecord
     {
         steps.clear();
         dots.clear();
+        curves.clear();
     }
 };

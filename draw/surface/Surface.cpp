@@ -195,6 +195,13 @@ void Surface::PSet(float x, float y, Colour colour)
     pictureChanged();
 }
 
+void Surface::markCurve(const RecordedCurve& curve)
+{
+    if (curve.dotsBegin >= curve.dotsEnd || curve.dotsEnd > m_record->dots.size())
+        return;
+    writableRecord().curves.push_back(curve);
+}
+
 void Surface::Line(double x1, double y1, double x2, double y2, Colour colour, LineBox box)
 {
     const double perPixel = m_scaleMode == ScaleMode::Twips ? TwipsPerPixel : 1;

@@ -91,6 +91,10 @@ public:
 
     void Cls();
     void PSet(float x, float y, Colour colour);
+    // How many dots the record holds: a curve run notes it before and after drawing.
+    std::uint32_t recordedDots() const { return static_cast<std::uint32_t>(m_record->dots.size()); }
+    // Marks dots already drawn as one curve run; the picture does not change.
+    void markCurve(const RecordedCurve& curve);
     void Line(double x1, double y1, double x2, double y2, Colour colour, LineBox box = LineBox::None);
     void Refresh();
 
