@@ -101,7 +101,7 @@ PlotSettings plotSettingsFor(const PlotChoice& choice, std::vector<int> layers)
     settings.mode = choice.mode;
     settings.marginMm = choice.marginMm;
     settings.penWidthMm = choice.penWidthMm;
-    settings.toleranceMm = plotToleranceMm;
+    settings.toleranceMm = sheetToleranceMm;
     settings.layers = std::move(layers);
     settings.speedMmPerSecond = choice.speedMmPerSecond;
     settings.gcode = choice.gcode;

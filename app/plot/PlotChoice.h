@@ -45,7 +45,7 @@ struct PlotChoice
 constexpr double minPlotSideMm = 10;
 constexpr double maxPlotSideMm = 5000;
 // Chords stray at most this far from the true curve on the sheet.
-constexpr double plotToleranceMm = 0.02;
+constexpr double sheetToleranceMm = 0.02;
 
 // The frame the sheet comes to: a sheet of paper as the still export frames it, or the size of
 // one's own at the same resolution.
