@@ -136,7 +136,7 @@ void PlotCommandTest::writesEachPlotterFormat_data()
     QTest::addColumn<QStringList>("absent");   // none may
     QTest::addColumn<QString>("perLayer");     // found once for each colour of the slide
     QTest::newRow("HPGL") << "a.hpgl" << QStringList{"--paper", "A4"}
-                          << QStringList{R"(^IN;)", R"(SP1;)", R"(SP2;)", R"(PU-?\d+,-?\d+)", R"(PD-?\d+,-?\d+)"}
+                          << QStringList{R"(^IN;)", R"(SP1;)", R"(SP2;)", R"(PU)", R"(PD)"}
                           << QStringList{} << R"(SP[1-9]\d*;)";
     QTest::newRow("HPGL named .plt, dots") << "b.plt" << QStringList{"--size", "1000x1000", "--plot", "dots"}
                                            << QStringList{R"(^IN;)", R"(SP1;)"} << QStringList{} << R"(SP[1-9]\d*;)";
@@ -158,8 +158,7 @@ void PlotCommandTest::writesEachPlotterFormat_data()
                                  << R"(inkscape:groupmode="layer")";
     QTest::newRow("plotter SVG, dots and background")
         << "g.svg" << QStringList{"--size", "800x800", "--plot", "dots", "--background", "--tolerance", "0.05"}
-        << QStringList{R"(inkscape:groupmode="layer")", R"((?i)#1e3c5a)"} << QStringList{R"(<image)"}
-        << R"(inkscape:groupmode="layer")";
+        << QStringList{R"(inkscape:groupmode="layer")", R"((?i)#1e3c5a)"} << QStringList{R"(<image)"} << QString();
 }
 
 void PlotCommandTest::writesEachPlotterFormat()

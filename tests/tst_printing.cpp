@@ -11,6 +11,7 @@
 #include "draw/surface/DrawingRecord.h"
 #include "draw/surface/PictureSource.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -104,19 +105,26 @@ QRect pixelsOf(const QRectF& millimetres, double dpi)
                  QPoint(int(std::lround(millimetres.right() * perMm)) - 1, int(std::lround(millimetres.bottom() * perMm)) - 1));
 }
 
-// Whether every pixel of the image inside the area (and outside the hole) passes.
+// The first pixel of the image inside the area (and outside the hole) that fails the test, told as
+// its place and colour; empty when they all pass.
 template<typename Test>
-bool allPixels(const QImage& image, const QRect& area, const QRect& hole, Test test)
+QString firstFailing(const QImage& image, const QRect& area, const QRect& hole, Test test)
 {
     const QRect inside = area.intersected(image.rect());
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
             if (!hole.contains(x, y) && !test(image.pixel(x, y)))
-                return false;
+                return QStringLiteral("(%1, %2) is #%3").arg(x).arg(y).arg(image.pixel(x, y) & 0xFFFFFF, 6, 16, QChar(u'0'));
         }
     }
-    return true;
+    return {};
 }
+
+#define VERIFY_ALL_PIXELS(image, area, hole, test, what)                                                             \
+    do {                                                                                                             \
+        const QString failing = firstFailing(image, area, hole, test);                                             \
+        QVERIFY2(failing.isEmpty(), qPrintable(QStringLiteral(what ": ") + failing));                               \
+    } while (false)
 
 bool within(QRgb colour, QRgb low, QRgb high, int slack)
 {
@@ -131,6 +139,7 @@ struct PrintedPage
 {
     QString pdf;
     QByteArray bytes;
+    QSizeF paperMm;
     QRectF printableMm; // on the paper
     QRectF patternMm;   // the fitted square
 };
@@ -148,13 +157,16 @@ PrintedPage printTo(const QTemporaryDir& folder, const PatternPicture& pattern, 
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setPageOrientation(orientation);
         printer.setPageMargins(margins, QPageLayout::Millimeter);
+        // The printable area as the printer lays it out: Qt's PDF page is in whole points.
+        const double mmPerPixel = 25.4 / printer.resolution();
+        const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
+        page.printableMm = QRectF(QPointF(area.topLeft()) * mmPerPixel, QSizeF(area.size()) * mmPerPixel);
+        page.paperMm = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
         *printed = printPatternTo(printer, pattern);
     }
     QFile file(page.pdf);
     if (file.open(QIODevice::ReadOnly))
         page.bytes = file.readAll();
-    const QSizeF paper = orientation == QPageLayout::Portrait ? QSizeF(210, 297) : QSizeF(297, 210);
-    page.printableMm = QRectF(QPointF(0, 0), paper).marginsRemoved(margins);
     const double side = std::min(page.printableMm.width(), page.printableMm.height());
     page.patternMm = QRectF(page.printableMm.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
     return page;
@@ -207,18 +219,18 @@ void PrintingTest::pageHoldsThePatternFitted()
     constexpr int dpi = 150;
     const QImage image = renderedPage(page.pdf, dpi);
     QVERIFY2(!image.isNull(), "pdftoppm to render the page");
-    const QSize paper = pixelsOf(QRectF(QPointF(0, 0), page.printableMm.marginsAdded(margins).size()), dpi).size();
+    const QSize paper = pixelsOf(QRectF(QPointF(0, 0), page.paperMm), dpi).size();
     QVERIFY(std::abs(image.width() - paper.width()) <= 1 && std::abs(image.height() - paper.height()) <= 1);
 
-    // A pixel's guard on each side of every boundary, for rounding.
+    // Two pixels' guard (a third of a millimetre) on each side of every boundary, for rounding.
+    const int guard = 2;
     const QRect printable = pixelsOf(page.printableMm, dpi);
-    QVERIFY2(allPixels(image, image.rect(), printable.adjusted(-1, -1, 1, 1), [](QRgb c) { return c == white; }),
-             "the paper's margins white");
+    VERIFY_ALL_PIXELS(image, image.rect(), printable.adjusted(-guard, -guard, guard, guard),
+                      [](QRgb c) { return c == white; }, "the paper's margins white");
     // Outside the fitted square the printable area is the pattern's background.
     const QRect square = pixelsOf(page.patternMm, dpi);
-    QVERIFY2(allPixels(image, printable.adjusted(1, 1, -1, -1), square.adjusted(-1, -1, 1, 1),
-                       [](QRgb c) { return c == background; }),
-             "the background alone around the fitted square");
+    VERIFY_ALL_PIXELS(image, printable.adjusted(guard, guard, -guard, -guard), square.adjusted(-guard, -guard, guard, guard),
+                       [](QRgb c) { return c == background; }, "the background alone around the fitted square");
 
     // The drawing where the picture has it, scaled into the square, and in its colours.
     const double mmPerLogical = page.patternMm.width() / pattern.picture->size().width();
@@ -249,54 +261,68 @@ void PrintingTest::pageHoldsThePatternFitted()
         QVERIFY2(found.count(colour), qPrintable(QStringLiteral("colour #%1 on the page").arg(colour & 0xFFFFFF, 6, 16, QChar(u'0'))));
 }
 
-// The gradient as pixels: neighbouring pixels of one colour band differ, as the dither makes them,
-// where a vector ramp would give wide bands of one colour; the drawing still on it as vectors.
+// The gradient as a picture of its own, dithered: neighbouring pixels differ where a vector ramp
+// would give wide bands of one colour, and none lost to lossy compression; the drawing still on
+// it as vectors.
 void PrintingTest::gradientPrintsDithered()
 {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        QSKIP("pdfimages (poppler-utils) is not installed");
     const PatternPicture pattern = patternOf(gradientSlide());
     QTemporaryDir folder;
     bool printed = false;
-    const QMarginsF margins(15, 15, 15, 15);
-    const PrintedPage page = printTo(folder, pattern, QPageLayout::Portrait, margins, &printed);
+    const PrintedPage page = printTo(folder, pattern, QPageLayout::Portrait, QMarginsF(15, 15, 15, 15), &printed);
     QVERIFY(printed);
-    QVERIFY(page.bytes.contains("/Subtype /Image"));
     QVERIFY(!page.bytes.contains("/ShadingType"));
 
-    constexpr int dpi = 300;
-    const QImage image = renderedPage(page.pdf, dpi);
-    QVERIFY2(!image.isNull(), "pdftoppm to render the page");
-    const QRect printable = pixelsOf(page.printableMm, dpi);
-    QVERIFY2(allPixels(image, image.rect(), printable.adjusted(-2, -2, 2, 2), [](QRgb c) { return c == white; }),
-             "the paper's margins white");
-    // Above the square: gradient only, every pixel between its two colours (one step of slack).
-    const QRect square = pixelsOf(page.patternMm, dpi);
-    const QRect band(printable.left() + 2, printable.top() + 2, printable.width() - 4, square.top() - printable.top() - 4);
-    QVERIFY(band.height() > 40);
-    QVERIFY2(allPixels(image, band, QRect(), [](QRgb c) { return within(c, gradientLow, gradientHigh, 1); }),
-             "the band above the square within the gradient's colours");
-    // Small windows across the band: the dither mixes neighbouring steps within each.
+    // The picture as the PDF holds it, read out without any scaling (as PPM: poppler's PNG
+    // compression of a dithered page takes long).
+    QProcess pdfimages;
+    pdfimages.start(QStringLiteral("pdfimages"), {page.pdf, folder.filePath(QStringLiteral("picture"))});
+    QVERIFY2(pdfimages.waitForFinished(120000) && pdfimages.exitCode() == 0, "pdfimages to read the page's pictures");
+    const QStringList pictures = QDir(folder.path()).entryList({QStringLiteral("picture-*")});
+    QCOMPARE(pictures.size(), 1);
+    const QImage picture = QImage(folder.filePath(pictures.constFirst())).convertToFormat(QImage::Format_RGB32);
+    // The printable area at 300 dpi.
+    const QSize expected = pixelsOf(page.printableMm, 300).size();
+    QVERIFY2(std::abs(picture.width() - expected.width()) <= 1 && std::abs(picture.height() - expected.height()) <= 1,
+             qPrintable(QStringLiteral("%1 x %2").arg(picture.width()).arg(picture.height())));
+    // Only the gradient in it, each pixel within a step of its colours: the drawing is no pixels.
+    VERIFY_ALL_PIXELS(picture, picture.rect(), QRect(), [](QRgb c) { return within(c, gradientLow, gradientHigh, 1); },
+                      "the picture within the gradient's colours");
+    // Small windows down the diagonal: the dither mixes neighbouring steps within each.
     int mixed = 0;
-    int windows = 0;
-    for (int x = band.left(); x + 16 <= band.right(); x += band.width() / 8) {
+    const int windows = 16;
+    for (int i = 0; i < windows; ++i) {
+        const QPoint corner((picture.width() - 16) * i / (windows - 1), (picture.height() - 16) * i / (windows - 1));
         std::set<QRgb> colours;
-        for (int y = band.top(); y < band.top() + 16; ++y) {
-            for (int dx = 0; dx < 16; ++dx)
-                colours.insert(image.pixel(x + dx, y));
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x)
+                colours.insert(picture.pixel(corner + QPoint(x, y)));
         }
-        ++windows;
         mixed += colours.size() >= 2;
     }
     QVERIFY2(mixed == windows, qPrintable(QStringLiteral("%1 of %2 windows dithered").arg(mixed).arg(windows)));
-    // The two ends of the ramp: the colours change across the band.
-    const QRgb leftEnd = image.pixel(band.left(), band.bottom());
-    const QRgb rightEnd = image.pixel(band.right(), band.top());
-    QVERIFY(qBlue(rightEnd) - qBlue(leftEnd) >= 4);
+    // At 45 degrees the ramp runs from the bottom-left corner (the first colour) to the top-right.
+    QVERIFY(qBlue(picture.pixel(picture.width() - 1, 0)) - qBlue(picture.pixel(0, picture.height() - 1)) >= 20);
 
-    // The drawing's own colours, as its record holds them, lie on top inside the square.
+    // On the page: the margins white, the printable area the gradient or the drawing, and the
+    // drawing's own colours, as its record holds them, on it.
+    constexpr int dpi = 100;
+    const QImage image = renderedPage(page.pdf, dpi);
+    QVERIFY2(!image.isNull(), "pdftoppm to render the page");
+    const QRect printable = pixelsOf(page.printableMm, dpi);
+    const int guard = 2;
+    VERIFY_ALL_PIXELS(image, image.rect(), printable.adjusted(-guard, -guard, guard, guard),
+                      [](QRgb c) { return c == white; }, "the paper's margins white");
     std::set<QRgb> dotColours;
     for (const RecordedDot& dot : pattern.picture->drawingRecord()->dots)
         dotColours.insert(dot.colour | 0xFF000000u);
     QVERIFY(dotColours.size() >= 2);
+    VERIFY_ALL_PIXELS(image, printable.adjusted(guard, guard, -guard, -guard), QRect(),
+                      [&](QRgb c) { return within(c, gradientLow, gradientHigh, 1) || dotColours.count(c | 0xFF000000u); },
+                      "the printable area the gradient or the drawing");
+    const QRect square = pixelsOf(page.patternMm, dpi);
     std::set<QRgb> found;
     for (int y = square.top(); y <= square.bottom(); ++y) {
         for (int x = square.left(); x <= square.right(); ++x)

@@ -56,8 +56,10 @@ bool paintOverDitheredGradient(QPainter& painter, const FrameRenderer& frame, co
     if (background.isNull())
         return false;
     painter.save();
-    // Each dithered pixel stays a sharp square: smoothing would blend the dither back into bands.
+    // Each dithered pixel stays a sharp square, and the PDF a printer is sent keeps every pixel:
+    // smoothing, or the JPEG Qt would otherwise choose, blends the dither back into bands.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
     painter.drawImage(QRectF(QPointF(0, 0), QSizeF(frame.frameSize())), background);
     const PatternPlacement& placement = frame.placement();
     painter.translate(placement.offset);
