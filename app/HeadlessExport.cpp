@@ -62,6 +62,8 @@ int fail(const QString& reason)
 // picture has no drawing record. Dots are enough to name the colours and cost no tracing.
 std::optional<int> layerCountOf(const OutputJob& job)
 {
+    if (!job.pattern.picture)
+        return std::nullopt;
     const std::shared_ptr<const DrawingRecord> record = job.pattern.picture->drawingRecord();
     if (!record)
         return std::nullopt;
