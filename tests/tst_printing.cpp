@@ -229,8 +229,9 @@ void PrintingTest::pageHoldsThePatternFitted()
                       [](QRgb c) { return c == white; }, "the paper's margins white");
     // Outside the fitted square the printable area is the pattern's background.
     const QRect square = pixelsOf(page.patternMm, dpi);
-    VERIFY_ALL_PIXELS(image, printable.adjusted(guard, guard, -guard, -guard), square.adjusted(-guard, -guard, guard, guard),
-                       [](QRgb c) { return c == background; }, "the background alone around the fitted square");
+    VERIFY_ALL_PIXELS(image, printable.adjusted(guard, guard, -guard, -guard),
+                      square.adjusted(-guard, -guard, guard, guard), [](QRgb c) { return c == background; },
+                      "the background alone around the fitted square");
 
     // The drawing where the picture has it, scaled into the square, and in its colours.
     const double mmPerLogical = page.patternMm.width() / pattern.picture->size().width();
