@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -22,7 +24,7 @@ const QCommandLineOption codeOption(QStringLiteral("code"),
                                     QStringLiteral("启动时显示这个图案代码的图案，放映暂停；与 --export 一起：导出这个图案。"),
                                     QStringLiteral("CODE"));
 const QCommandLineOption exportOption(QStringLiteral("export"),
-                                      QStringLiteral("不打开窗口，把图案导出到文件 OUT（PNG、SVG 或 PDF），然后退出。"),
+                                      QStringLiteral("不打开窗口，把图案导出到文件 OUT（PNG、SVG、PDF，或绘图仪的 HPGL、G-code、DXF），然后退出。"),
                                       QStringLiteral("OUT"));
 const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("导出的宽和高，单位像素，例如 3840x2160（默认：图案本身的大小）。"),
                                     QStringLiteral("WxH"));
@@ -38,8 +40,34 @@ const QCommandLineOption rootOption(QStringLiteral("root"),
                                     QStringLiteral("作为屏幕保护程序：在 XSCREENSAVER_WINDOW 指定的窗口（没有时在根窗口）里放映。"));
 const QCommandLineOption geometricOption(QStringLiteral("geometric"),
                                          QStringLiteral("与 --window-id 或 --root 一起：放映几何图案，而不是曲线图案。"));
-const QCommandLineOption formatOption(QStringLiteral("format"), QStringLiteral("文件格式：png、svg 或 pdf（默认按 OUT 的扩展名）。"),
-                                      QStringLiteral("png|svg|pdf"));
+const QCommandLineOption formatOption(QStringLiteral("format"),
+                                      QStringLiteral("文件格式：png、svg、pdf、hpgl、gcode 或 dxf（默认按 OUT 的扩展名）。"),
+                                      QStringLiteral("png|svg|pdf|hpgl|gcode|dxf"));
+// The pen-path options: a plotter format always plots, an SVG only with --plot.
+const QCommandLineOption plotOption(QStringLiteral("plot"),
+                                    QStringLiteral("导出绘图仪的笔路径：traced 沿每条曲线描出连续的线，dots 每个点落一次笔。"
+                                                   "HPGL、G-code 和 DXF 总是笔路径（默认 traced），SVG 只在给出这个选项时。"),
+                                    QStringLiteral("traced|dots"));
+const QCommandLineOption marginOption(QStringLiteral("margin"),
+                                      QStringLiteral("绘图时纸张四边留出的空白，单位毫米（默认 0：与同样大小的图片导出位置相同）。"),
+                                      QStringLiteral("MM"));
+const QCommandLineOption penWidthOption(QStringLiteral("pen-width"), QStringLiteral("笔的粗细，单位毫米（默认 0.3）。"),
+                                        QStringLiteral("MM"));
+const QCommandLineOption layersOption(QStringLiteral("layers"),
+                                      QStringLiteral("只绘这些颜色图层，按编号用逗号分开，例如 1,2（默认全部）。"),
+                                      QStringLiteral("1,2"));
+const QCommandLineOption toleranceOption(QStringLiteral("tolerance"),
+                                         QStringLiteral("描出的线离真实曲线最多多远，单位毫米（默认：纸张 0.02，按像素导出时四分之一像素）。"),
+                                         QStringLiteral("MM"));
+const QCommandLineOption backgroundOption(QStringLiteral("background"),
+                                          QStringLiteral("绘图仪 SVG 里也画出背景（默认不画）。"));
+const QCommandLineOption penUpOption(QStringLiteral("pen-up"),
+                                     QStringLiteral("G-code：抬笔的代码（默认“G0 Z5”）；\\n 另起一行。"), QStringLiteral("TEXT"));
+const QCommandLineOption penDownOption(QStringLiteral("pen-down"),
+                                       QStringLiteral("G-code：落笔的代码（默认“G1 Z0 F1000”）；\\n 另起一行。"),
+                                       QStringLiteral("TEXT"));
+const QCommandLineOption filePerColourOption(QStringLiteral("file-per-colour"),
+                                             QStringLiteral("G-code：每种颜色写一个文件，而不是在一个文件里停下来换笔。"));
 
 // Our own help and version options, so that the whole help is in the program's language.
 const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("显示这份帮助，然后退出。"));
@@ -50,7 +78,9 @@ void setUpParser(QCommandLineParser& parser)
 {
     parser.setApplicationDescription(applicationTitle());
     parser.addOptions({helpOption, versionOption, codeOption, exportOption, sizeOption, paperOption, landscapeOption,
-                       dpiOption, formatOption, windowIdOption, rootOption, geometricOption});
+                       dpiOption, formatOption, plotOption, marginOption, penWidthOption, layersOption, toleranceOption,
+                       backgroundOption, penUpOption, penDownOption, filePerColourOption, windowIdOption, rootOption,
+                       geometricOption});
     parser.addPositionalArgument(QStringLiteral("文件"), QStringLiteral("启动时显示这个图案文件（本程序保存的 PNG 或 SVG）的图案，放映暂停。"),
                                  QStringLiteral("[文件]"));
 }
@@ -102,6 +132,15 @@ std::optional<QSize> sizeFrom(const QString& text)
     return QSize(width, height);
 }
 
+// The options that shape pen paths; they mean nothing without a plot.
+const QList<QCommandLineOption>& plotOptions()
+{
+    static const QList<QCommandLineOption> options{plotOption,      marginOption,     penWidthOption,
+                                                   layersOption,    toleranceOption,  backgroundOption,
+                                                   penUpOption,     penDownOption,    filePerColourOption};
+    return options;
+}
+
 } // namespace
 
 bool runsWithoutDisplay(int argc, char* argv[])
@@ -145,7 +184,8 @@ ScreensaverCommand screensaverCommand(const QCommandLineParser& parser)
 {
     if (parser.isSet(windowIdOption) && parser.isSet(rootOption))
         usageError(parser, QStringLiteral("--window-id 和 --root 只能选一个"));
-    for (const QCommandLineOption& option : {codeOption, sizeOption, paperOption, landscapeOption, dpiOption, formatOption}) {
+    for (const QCommandLineOption& option :
+         QList<QCommandLineOption>{codeOption, sizeOption, paperOption, landscapeOption, dpiOption, formatOption} + plotOptions()) {
         if (parser.isSet(option))
             usageError(parser, QStringLiteral("--%1 不能与 --window-id 或 --root 一起用").arg(option.names().constFirst()));
     }
@@ -159,6 +199,99 @@ ScreensaverCommand screensaverCommand(const QCommandLineParser& parser)
             usageError(parser, QStringLiteral("窗口号“%1”无效").arg(parser.value(windowIdOption)));
     }
     return command;
+}
+
+// A length in millimetres as typed: a finite number, none otherwise.
+std::optional<double> millimetresFrom(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// "1,2" or "3, 1": layer numbers from 1, each once, in the order given; none when any part is no
+// such number.
+std::optional<std::vector<int>> layerNumbersFrom(const QString& text)
+{
+    std::vector<int> numbers;
+    for (const QString& part : text.split(u',')) {
+        bool ok = false;
+        const int number = part.trimmed().toInt(&ok);
+        if (!ok || number < 1)
+            return std::nullopt;
+        if (std::find(numbers.begin(), numbers.end(), number) == numbers.end())
+            numbers.push_back(number);
+    }
+    return numbers;
+}
+
+// A G-code snippet as typed on one line: "\n" starts another.
+QString snippetFrom(const QString& text) { return QString(text).replace(QStringLiteral("\\n"), QStringLiteral("\n")); }
+
+// The pen-path settings the options ask for; none for a picture.
+std::optional<PlotSettings> plotSettingsFrom(const QCommandLineParser& parser, ExportFormat format)
+{
+    const bool plots = isPlotterFormat(format) || parser.isSet(plotOption);
+    if (!plots) {
+        for (const QCommandLineOption& option : plotOptions()) {
+            if (parser.isSet(option))
+                usageError(parser, QStringLiteral("--%1 只用于绘图仪导出（.hpgl、.plt、.gcode、.nc、.dxf，或 SVG 加 --plot）")
+                                       .arg(option.names().constFirst()));
+        }
+        return std::nullopt;
+    }
+    if (format != ExportFormat::Svg && !isPlotterFormat(format))
+        usageError(parser, QStringLiteral("--plot 只用于 SVG、HPGL、G-code 和 DXF，不能用于 %1").arg(suffixOf(format).toUpper()));
+
+    PlotSettings settings;
+    if (parser.isSet(plotOption)) {
+        const QString mode = parser.value(plotOption).trimmed().toLower();
+        if (mode == QLatin1String("traced"))
+            settings.mode = PlotMode::Traced;
+        else if (mode == QLatin1String("dots"))
+            settings.mode = PlotMode::Dots;
+        else
+            usageError(parser, QStringLiteral("绘图方式“%1”无效：请用 traced 或 dots").arg(parser.value(plotOption)));
+    }
+    if (parser.isSet(marginOption)) {
+        const std::optional<double> margin = millimetresFrom(parser.value(marginOption));
+        if (!margin || *margin < 0)
+            usageError(parser, QStringLiteral("页边距“%1”无效：须是 0 或更大的毫米数").arg(parser.value(marginOption)));
+        settings.marginMm = *margin;
+    }
+    if (parser.isSet(penWidthOption)) {
+        const std::optional<double> width = millimetresFrom(parser.value(penWidthOption));
+        if (!width || *width <= 0)
+            usageError(parser, QStringLiteral("笔宽“%1”无效：须大于 0 毫米").arg(parser.value(penWidthOption)));
+        settings.penWidthMm = *width;
+    }
+    if (parser.isSet(toleranceOption)) {
+        const std::optional<double> tolerance = millimetresFrom(parser.value(toleranceOption));
+        if (!tolerance || *tolerance <= 0)
+            usageError(parser, QStringLiteral("误差“%1”无效：须大于 0 毫米").arg(parser.value(toleranceOption)));
+        settings.toleranceMm = *tolerance;
+    }
+    if (parser.isSet(layersOption)) {
+        const std::optional<std::vector<int>> layers = layerNumbersFrom(parser.value(layersOption));
+        if (!layers)
+            usageError(parser, QStringLiteral("图层“%1”无效：请写从 1 起的编号，用逗号分开，例如 1,2").arg(parser.value(layersOption)));
+        settings.layers = *layers;
+    }
+    if (parser.isSet(backgroundOption) && format != ExportFormat::Svg)
+        usageError(parser, QStringLiteral("--background 只用于绘图仪 SVG"));
+    settings.background = parser.isSet(backgroundOption);
+    for (const QCommandLineOption& option : {penUpOption, penDownOption, filePerColourOption}) {
+        if (parser.isSet(option) && format != ExportFormat::Gcode)
+            usageError(parser, QStringLiteral("--%1 只用于 G-code").arg(option.names().constFirst()));
+    }
+    if (parser.isSet(penUpOption))
+        settings.gcode.penUp = snippetFrom(parser.value(penUpOption));
+    if (parser.isSet(penDownOption))
+        settings.gcode.penDown = snippetFrom(parser.value(penDownOption));
+    settings.gcode.filePerColour = parser.isSet(filePerColourOption);
+    return settings;
 }
 
 ExportCommand exportCommand(const QCommandLineParser& parser)
@@ -182,7 +315,7 @@ ExportCommand exportCommand(const QCommandLineParser& parser)
     if (parser.isSet(formatOption)) {
         const std::optional<ExportFormat> format = formatFromName(parser.value(formatOption));
         if (!format)
-            usageError(parser, QStringLiteral("未知的格式“%1”：请用 png、svg 或 pdf").arg(parser.value(formatOption)));
+            usageError(parser, QStringLiteral("未知的格式“%1”：请用 png、svg、pdf、hpgl、gcode 或 dxf").arg(parser.value(formatOption)));
         command.format = *format;
     } else {
         command.format = formatFromSuffix(command.output).value_or(ExportFormat::Png);
@@ -196,8 +329,10 @@ ExportCommand exportCommand(const QCommandLineParser& parser)
         if (target.path == command.output)
             command.format = target.format;
         else if (!parser.isSet(formatOption) && !suffix.isEmpty())
-            usageError(parser, QStringLiteral("不能写成“.%1”格式：请用 .png、.svg 或 .pdf，或用 --format 指定").arg(suffix));
+            usageError(parser, QStringLiteral("不能写成“.%1”格式：请用 .png、.svg、.pdf、.hpgl、.gcode 或 .dxf，或用 --format 指定")
+                                   .arg(suffix));
     }
+    command.plot = plotSettingsFrom(parser, command.format);
 
     if (parser.isSet(sizeOption) && parser.isSet(paperOption))
         usageError(parser, QStringLiteral("--size 和 --paper 只能选一个"));
@@ -255,7 +390,8 @@ StartRequest parseCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parseOrExit(parser, arguments);
-    for (const QCommandLineOption& option : {sizeOption, paperOption, landscapeOption, dpiOption, formatOption}) {
+    for (const QCommandLineOption& option :
+         QList<QCommandLineOption>{sizeOption, paperOption, landscapeOption, dpiOption, formatOption} + plotOptions()) {
         if (parser.isSet(option))
             usageError(parser, QStringLiteral("--%1 只用于 --export").arg(option.names().constFirst()));
     }

@@ -2,6 +2,7 @@
 
 #include "draw/output/ExportFrame.h"
 #include "draw/pattern/SlideRecipe.h"
+#include "draw/plot/PlotDrawing.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,8 +33,11 @@ struct ExportCommand
     QString file;
     QByteArray localFile; // the file's name as the system gave it, for opening
     ExportFrame frame;   // pixels empty: the pattern's own size
-    // PNG, SVG or PDF as asked; a PNG named .jpg, .bmp or .webp in that format where Qt can.
+    // PNG, SVG or PDF as asked; a PNG named .jpg, .bmp or .webp in that format where Qt can;
+    // HPGL, G-code or DXF for a plotter.
     ExportFormat format = ExportFormat::Png;
+    // Pen paths instead of a picture: always for a plotter format, for an SVG with --plot.
+    std::optional<PlotSettings> plot;
 };
 
 // The show inside another program's X window: --window-id ID, or --root (the window named by

@@ -4,9 +4,15 @@
 #include "app/messages/PatternMessages.h"
 #include "app/output/StopSignals.h"
 #include "draw/output/OutputJob.h"
+#include "draw/output/PlotJob.h"
 #include "draw/pattern/PatternCode.h"
 #include "draw/pattern/PatternFileReader.h"
 #include "draw/pattern/SlideReplay.h"
+#include "draw/surface/PictureSource.h"
+
+#include <QStringList>
+
+#include <algorithm>
 
 #include <atomic>
 #include <csignal>
@@ -52,6 +58,50 @@ int fail(const QString& reason)
     return 1;
 }
 
+// The number of colour layers the job's pattern has, whichever the settings keep; none when the
+// picture has no drawing record. Dots are enough to name the colours and cost no tracing.
+std::optional<int> layerCountOf(const OutputJob& job)
+{
+    if (!job.pattern.picture)
+        return std::nullopt;
+    const std::shared_ptr<const DrawingRecord> record = job.pattern.picture->drawingRecord();
+    if (!record)
+        return std::nullopt;
+    PlotSettings every = plotSettingsOf(job);
+    every.layers.clear();
+    every.mode = PlotMode::Dots;
+    return int(plotDrawingOf(*record, plotFramingFor(job), every).layers.size());
+}
+
+// Why the job's plot settings cannot give a drawing on its pattern and sheet, or nothing: a margin
+// that leaves no room, or a layer list naming no colour the pattern has (an empty file would only
+// puzzle the plotter's owner).
+QString plotMistakeOf(const OutputJob& job)
+{
+    const PlotSettings& settings = *job.plot;
+    const QSizeF sheet = sheetMillimetres(job.frame);
+    if (2 * settings.marginMm >= std::min(sheet.width(), sheet.height()))
+        return QStringLiteral("页边距 %1 毫米太大：%2 × %3 毫米的纸上放不下图案")
+            .arg(settings.marginMm)
+            .arg(sheet.width(), 0, 'f', 1)
+            .arg(sheet.height(), 0, 'f', 1);
+    if (settings.layers.empty())
+        return {};
+    const std::optional<int> count = layerCountOf(job);
+    if (!count)
+        return {};
+    const bool anyThere = std::any_of(settings.layers.begin(), settings.layers.end(),
+                                      [&](int number) { return number <= *count; });
+    if (anyThere)
+        return {};
+    QStringList asked;
+    for (int number : settings.layers)
+        asked.append(QString::number(number));
+    if (*count == 0)
+        return QStringLiteral("没有图层 %1：这个图案没有要画的颜色").arg(asked.join(u','));
+    return QStringLiteral("没有图层 %1：这个图案的颜色图层是 1 到 %2").arg(asked.join(u',')).arg(*count);
+}
+
 } // namespace
 
 int runExportCommand(const ExportCommand& command)
@@ -82,6 +132,12 @@ int runExportCommand(const ExportCommand& command)
         job.frame.pixels = patternCanvasSize(reading.recipe->window);
     job.format = command.format;
     job.path = command.output;
+    job.plot = command.plot;
+    if (job.plot) {
+        const QString mistake = plotMistakeOf(job);
+        if (!mistake.isEmpty())
+            return fail(mistake), 2;
+    }
 
     // A file size limit must show as a failed write, not end the program with the temporary file
     // left behind.

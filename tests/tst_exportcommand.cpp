@@ -236,7 +236,7 @@ void ExportCommandTest::helpListsTheExportOptions()
     QCOMPARE(process.exitCode(), 0);
     const QString help = QString::fromUtf8(process.readAllStandardOutput());
     for (const char* option : {"--export <OUT>", "--code <CODE>", "--size <WxH>", "--paper <A4|A3|A2>", "--landscape",
-                               "--dpi <N>", "--format <png|svg|pdf>", "-v, --version", "-h, --help"})
+                               "--dpi <N>", "--format <png|svg|pdf|hpgl|gcode|dxf>", "-v, --version", "-h, --help"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
     // Wholly in the program's language: none of the toolkit's English headings or descriptions.
     for (const char* english : {"Usage", "Options", "Arguments", "Displays", "[options]"})
