@@ -172,7 +172,6 @@ void PlotCommandTest::writesEachPlotterFormat()
     const QString path = folder.filePath(name);
     const Run run = runProgram(QStringList{"--export", path, "--code", m_code} + options);
     QCOMPARE(run.exit, QProcess::NormalExit);
-    QEXPECT_FAIL("", "writer not merged", Abort);
     QVERIFY2(run.status == 0, qPrintable(run.errors));
     QCOMPARE(filesIn(folder), QStringList{name});
     const QByteArray text = contentsOf(path);
@@ -203,7 +202,6 @@ void PlotCommandTest::gcodeFilePerColour()
     const QString path = folder.filePath(QStringLiteral("pens.gcode"));
     const Run run = runProgram({"--export", path, "--code", m_code, "--paper", "A4", "--file-per-colour"});
     QCOMPARE(run.exit, QProcess::NormalExit);
-    QEXPECT_FAIL("", "writer not merged", Abort);
     QVERIFY2(run.status == 0, qPrintable(run.errors));
     const QStringList files = filesIn(folder);
     QCOMPARE(files.size(), m_colours);
@@ -224,7 +222,6 @@ void PlotCommandTest::layersKeepOnlyThoseColours()
     // A number beyond the pattern's layers is passed over when another names a colour.
     const Run run = runProgram({"--export", path, "--code", m_code, "--layers", "2, 99"});
     QCOMPARE(run.exit, QProcess::NormalExit);
-    QEXPECT_FAIL("", "writer not merged", Abort);
     QVERIFY2(run.status == 0, qPrintable(run.errors));
     const QByteArray text = contentsOf(path);
     QVERIFY(matches(text, R"(SP\d+;)"));

@@ -160,8 +160,12 @@ public:
                 } else {
                     dxf.text(0, "POLYLINE").text(8, name).integer(66, 1).point(10, 0, 0)
                         .integer(70, returnsToStart(path) ? 1 : 0);
-                    for (const PlotPoint& p : path.points)
+                    for (std::size_t i = 0; i < path.points.size(); ++i) {
+                        if (!told.within(i))
+                            return {OutputError::Cancelled};
+                        const PlotPoint p = path.points[i];
                         dxf.text(0, "VERTEX").text(8, name).point(10, p.x, height - p.y);
+                    }
                     dxf.text(0, "SEQEND").text(8, name);
                 }
                 told.wrote(path.points.size());

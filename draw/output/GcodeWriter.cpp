@@ -86,6 +86,8 @@ public:
                 lines(penDown);
                 // The pen-down snippet may set a feed of its own: the first stroke sets ours again.
                 for (std::size_t i = 1; i < path.points.size(); ++i) {
+                    if (!told.within(i))
+                        return {OutputError::Cancelled};
                     move("G1", path.points[i]);
                     if (i == 1) {
                         out << " F";

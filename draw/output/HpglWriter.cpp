@@ -64,8 +64,11 @@ public:
                     at = next;
                     ++inInstruction;
                 };
-                for (std::size_t i = 1; i < path.points.size(); ++i)
+                for (std::size_t i = 1; i < path.points.size(); ++i) {
+                    if (!told.within(i))
+                        return {OutputError::Cancelled};
                     to(units(path.points[i]));
+                }
                 if (returnsToStart(path))
                     to(start);
                 out << ";\n";

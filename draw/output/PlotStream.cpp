@@ -103,10 +103,21 @@ bool PlotWriteProgress::cancelled() const { return isCancelled(m_progress); }
 
 void PlotWriteProgress::wrote(std::size_t points)
 {
+    m_done += double(points);
+    tell(m_done);
+}
+
+bool PlotWriteProgress::lookWithin(std::size_t points)
+{
+    tell(m_done + double(points));
+    return !cancelled();
+}
+
+void PlotWriteProgress::tell(double done)
+{
     if (!m_progress || m_total <= 0)
         return;
-    m_done += double(points);
-    const int percent = std::min(99, int(m_done * 100 / m_total));
+    const int percent = std::min(99, int(done * 100 / m_total));
     if (percent != m_told) {
         m_told = percent;
         m_progress->advanced(percent);

@@ -51,8 +51,18 @@ public:
     bool cancelled() const;
     // After a path of this many points.
     void wrote(std::size_t points);
+    // Inside a long path, after its first `points` points: told now and then, so that a plot of
+    // a few long traced curves still shows its progress and stops when asked. False to stop.
+    bool within(std::size_t points)
+    {
+        return (points & (pointsBetweenLooks - 1)) != 0 || lookWithin(points);
+    }
 
 private:
+    static constexpr std::size_t pointsBetweenLooks = 64;
+    bool lookWithin(std::size_t points);
+    void tell(double done);
+
     OutputProgress* m_progress;
     double m_total = 0;
     double m_done = 0;

@@ -158,6 +158,8 @@ public:
                     } else {
                         out << 'L';
                         for (std::size_t i = 1; i < path.points.size(); ++i) {
+                            if (!told.within(i))
+                                return {OutputError::Cancelled};
                             if (i > 1)
                                 out << ' ';
                             number(path.points[i].x) << ' ';
