@@ -821,7 +821,7 @@ void TestPlotDialog::screenshotForTheDocs()
     if (docs.isEmpty())
         QSKIP("DESIGNER_DOCS_DIR is not set");
     PlotChoice choice;
-    choice.mode = PlotMode::Dots;
+    choice.mode = PlotMode::Traced;
     choice.marginMm = 15;
     PlotDialog dialog(patternOf(fullerCode), choice, nullptr);
     dialog.resize(960, 640);
