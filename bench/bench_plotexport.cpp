@@ -13,8 +13,8 @@
 
 namespace {
 
-// A main window slide.
-const char* const slideCode = "TN12H1KG2Y001WH6X2A6PAQ8";
+// A main window slide whose four curves trace (the README's plotting example).
+const char* const slideCode = "TN13068ZBE00429CZP26MT3N";
 
 // Takes the bytes and keeps only their count.
 class ByteCounter final : public QIODevice
