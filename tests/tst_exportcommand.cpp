@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "WindowlessRun.h"
+
 #include <csignal>
 #include <cstdio>
 
@@ -37,33 +39,6 @@ SlideRecipe gradientSlide()
 
 QString codeOf(const SlideRecipe& recipe) { return PatternCode::encode(recipe); }
 
-struct Run
-{
-    int status = -1;
-    QProcess::ExitStatus exit = QProcess::CrashExit;
-    QString errors;
-};
-
-// The program with no display at all, as from a script over ssh.
-QProcessEnvironment withoutDisplay()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    return environment;
-}
-
-Run runProgram(const QStringList& arguments, const std::function<void(QProcess&)>& prepare = {})
-{
-    QProcess process;
-    process.setProcessEnvironment(withoutDisplay());
-    if (prepare)
-        prepare(process);
-    process.start(qEnvironmentVariable("DESIGNER_BINARY"), arguments);
-    process.waitForFinished(300000);
-    return Run{process.exitCode(), process.exitStatus(), QString::fromUtf8(process.readAllStandardError())};
-}
-
 quint32 pngPixelsPerMetre(const QString& path)
 {
     QFile file(path);
@@ -72,11 +47,6 @@ quint32 pngPixelsPerMetre(const QString& path)
     const QByteArray png = file.read(4096);
     const qsizetype at = png.indexOf("pHYs");
     return at < 0 ? 0 : qFromBigEndian<quint32>(png.constData() + at + 4);
-}
-
-QStringList filesIn(const QTemporaryDir& folder)
-{
-    return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "WindowlessRun.h"
+
 #include <set>
 
 namespace {
@@ -40,38 +42,6 @@ int dotColoursOf(const SlideRecipe& recipe)
     for (const RecordedDot& dot : record->dots)
         colours.insert(dot.colour & 0xFFFFFFu);
     return int(colours.size());
-}
-
-struct Run
-{
-    int status = -1;
-    QProcess::ExitStatus exit = QProcess::CrashExit;
-    QString errors;
-};
-
-// The program with no display at all, as from a script over ssh.
-QProcessEnvironment withoutDisplay()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    return environment;
-}
-
-Run runProgram(const QStringList& arguments, const QProcessEnvironment& environment = withoutDisplay())
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable("DESIGNER_BINARY"), arguments);
-    if (!process.waitForFinished(300000))
-        process.kill();
-    process.waitForFinished(30000);
-    return Run{process.exitCode(), process.exitStatus(), QString::fromUtf8(process.readAllStandardError())};
-}
-
-QStringList filesIn(const QTemporaryDir& folder)
-{
-    return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
 
 QByteArray contentsOf(const QString& path)
@@ -296,7 +266,7 @@ void PlotCommandTest::plotOptionsNeedAnExport()
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    const Run run = runProgram({"--code", m_code, "--plot", "traced"}, environment);
+    const Run run = runProgram({"--code", m_code, "--plot", "traced"}, [&](QProcess& process) { process.setProcessEnvironment(environment); });
     QCOMPARE(run.exit, QProcess::NormalExit);
     QCOMPARE(run.status, 2);
     // The toolkit may have remarks of its own about the environment; ours is one line among them.
