@@ -26,18 +26,27 @@ QString windowName(PatternWindow window)
     return window == PatternWindow::Curves ? QStringLiteral("curves") : QStringLiteral("geometric");
 }
 
-// Saves the code's picture as PNG, named after name, asking for the file as the canvas menu does;
-// the slide is replayed from its recipe and written off the user-interface thread.
-void exportCode(QWidget* owner, const QString& code, const QString& name)
+// The code's slide replayed from its recipe; none, the problem shown, when the code is not one.
+std::optional<PatternPicture> pictureOfCode(QWidget* owner, const QString& code)
 {
     const PatternCode::Reading reading = PatternCode::decode(code);
     if (!reading.recipe) {
         showPatternCodeProblem(owner, reading.problem);
-        return;
+        return std::nullopt;
     }
     PatternPicture pattern;
     pattern.picture = slidePicture(*reading.recipe, &pattern.code);
     pattern.fullCode = reading.code;
+    return pattern;
+}
+
+// Saves the code's picture as PNG, named after name, asking for the file as the canvas menu does;
+// the slide is replayed from its recipe and written off the user-interface thread.
+void exportCode(QWidget* owner, const QString& code, const QString& name)
+{
+    const std::optional<PatternPicture> pattern = pictureOfCode(owner, code);
+    if (!pattern)
+        return;
     const QString path = askSaveFileName(owner, saveRequestFor(ExportKind::Png, name));
     if (path.isEmpty())
         return;
@@ -45,7 +54,7 @@ void exportCode(QWidget* owner, const QString& code, const QString& name)
     if (target.path != path && !confirmReplacing(owner, target.path))
         return;
     const QPointer<QWidget> reportTo(owner);
-    runJobWithProgress(owner, asShownJob(pattern, 1.0, target.format, target.path),
+    runJobWithProgress(owner, asShownJob(*pattern, 1.0, target.format, target.path),
                        [reportTo, written = target.path](const OutputResult& result) {
                            if (result.ok())
                                rememberSaveFolder(written);
@@ -59,15 +68,10 @@ void exportCode(QWidget* owner, const QString& code, const QString& name)
 // replayed from its recipe and planned and written off the user-interface thread.
 void plotCode(QWidget* owner, const QString& code, const QString& name)
 {
-    const PatternCode::Reading reading = PatternCode::decode(code);
-    if (!reading.recipe) {
-        showPatternCodeProblem(owner, reading.problem);
+    const std::optional<PatternPicture> pattern = pictureOfCode(owner, code);
+    if (!pattern)
         return;
-    }
-    PatternPicture pattern;
-    pattern.picture = slidePicture(*reading.recipe, &pattern.code);
-    pattern.fullCode = reading.code;
-    const std::optional<PlotRequest> request = askForPlot(owner, pattern, name, askSaveFileName);
+    const std::optional<PlotRequest> request = askForPlot(owner, *pattern, name, askSaveFileName);
     if (!request)
         return;
     const QPointer<QWidget> reportTo(owner);
