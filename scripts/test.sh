@@ -53,9 +53,10 @@ stage "sanitizer tests" ctest --test-dir build-asan --output-on-failure -j2
 
 # The tests whose code starts threads: saves and exports on a worker (canvas menu, export dialog,
 # the windows and the kept slides saving), thumbnails drawn off the user-interface thread
-# (gallery), and the session bus's thread (full screen). Only these are built into build-tsan/.
+# (gallery), the session bus's thread (full screen) and the plot preview's planning (plot dialog).
+# Only these are built into build-tsan/.
 threaded_tests=(tst_canvasmenu tst_exportdialog tst_fullcodewindows tst_slidehistory tst_favouritesgallery
-  tst_fullscreen)
+  tst_fullscreen tst_plotdialog)
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 [ -f build-tsan/build.ninja ] ||
