@@ -104,11 +104,10 @@ void WindowScaler::fitToScreen()
     const QRect available = screen->availableGeometry();
     const QSize extra = frameExtra(m_window);
     const QSize room = available.size() - extra;
-    if (m_window->width() <= room.width() && m_window->height() <= room.height())
-        return;
-    m_window->resize(clientFittedUniformly(m_base, extra, available.size()));
-    // Shrunk towards its top-left corner, the frame may still reach past the area. Before it is
-    // framed the window manager has not placed it yet.
+    if (m_window->width() > room.width() || m_window->height() > room.height())
+        m_window->resize(clientFittedUniformly(m_base, extra, available.size()));
+    // Shrunk towards its top-left corner, or put by the window manager beside another window, the
+    // frame may reach past the area. Before it is framed the window manager has not placed it yet.
     if (isFramed(m_window))
         m_window->move(keptInside(QRect(m_window->frameGeometry().topLeft(), m_window->size() + extra), available));
 }

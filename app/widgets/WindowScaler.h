@@ -32,9 +32,9 @@ public:
     QSize baseSize() const { return m_base; }
     const ContentScale& scale() const { return m_applied; }
 
-    // When windows fit their screens (see setWindowsFitScreen) and the window's frame does not fit
+    // When windows fit their screens (see setWindowsFitScreen): if the window's frame does not fit
     // the available area of its screen, shrinks the window, contents scaled, just enough that it
-    // does, and keeps the frame inside that area.
+    // does; and once framed, keeps the frame inside that area.
     void fitToScreen();
 
     // The scaler attached to the window, or nullptr.
