@@ -3,6 +3,7 @@
 // 30,000 x 30,000 against 8K per megapixel. Whole exports run in a child process each, so that
 // its peak resident memory is its own.
 
+#include "DiscardingDevice.h"
 #include "ThreadTime.h"
 
 #include "draw/output/PngRowWriter.h"
@@ -41,22 +42,6 @@ OutputJob jobFor(const char* code, QSize size)
     job.frame.pixels = size;
     return job;
 }
-
-// Takes the bytes and keeps only their count.
-class DiscardingDevice final : public QIODevice
-{
-public:
-    DiscardingDevice() { open(QIODevice::WriteOnly); }
-    qint64 written = 0;
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64 length) override
-    {
-        written += length;
-        return length;
-    }
-};
 
 qint64 encodeOurs(const QImage& image, const QString& code)
 {

@@ -1,6 +1,7 @@
 // A slide exported for plotters (plotter SVG, HPGL, G-code, DXF; traced and dots) against the same
 // slide exported as the still SVG: the ratio of the two, measured side by side in thread time.
 
+#include "DiscardingDevice.h"
 #include "ThreadTime.h"
 
 #include "draw/output/OutputJob.h"
@@ -15,22 +16,6 @@ namespace {
 
 // A main window slide whose four curves trace (the README's plotting example).
 const char* const slideCode = "TN13068ZBE00429CZP26MT3N";
-
-// Takes the bytes and keeps only their count.
-class ByteCounter final : public QIODevice
-{
-public:
-    ByteCounter() { open(QIODevice::WriteOnly); }
-    qint64 written = 0;
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64 length) override
-    {
-        written += length;
-        return length;
-    }
-};
 
 struct PlotCase
 {
@@ -65,7 +50,7 @@ void BM_PlotExportVsSvg(benchmark::State& state)
     qint64 bytes = 0;
     bool failed = false;
     for (auto _ : state) {
-        ByteCounter plotted, still;
+        DiscardingDevice plotted, still;
         const double t = threadSecondsOf([&] { failed |= !writeOutput(job, plotted).ok(); });
         baseline += threadSecondsOf([&] { failed |= !writeOutput(svg, still).ok(); });
         ours += t;
