@@ -24,6 +24,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include "SlideFixtures.h"
+
 #include <cmath>
 
 #include <sys/resource.h>
@@ -34,12 +36,7 @@ namespace {
 
 SlideRecipe curveRecipe(std::optional<GradientRecipe> gradient = std::nullopt)
 {
-    SlideRecipe recipe;
-    recipe.window = PatternWindow::Curves;
-    recipe.randomState = 0x2545F491u;
-    recipe.width = 3;
-    recipe.divisor = 90.0;
-    recipe.backColour = RGB(30, 60, 90);
+    SlideRecipe recipe = curveSlideRecipe();
     recipe.gradient = gradient;
     return recipe;
 }
@@ -47,15 +44,6 @@ SlideRecipe curveRecipe(std::optional<GradientRecipe> gradient = std::nullopt)
 GradientRecipe canvasGradient(float angle = 30)
 {
     return GradientRecipe{RGB(0x14, 0x18, 0x24), RGB(0xEC, 0xD0, 0x48), angle, QSize(800, 800)};
-}
-
-SlideRecipe geometricRecipe()
-{
-    SlideRecipe recipe;
-    recipe.window = PatternWindow::Geometric;
-    recipe.randomState = 0x1234567u;
-    recipe.width = 2;
-    return recipe;
 }
 
 // A canvas whose background picture has no recipe (a picture of pixels): the frame keeps it as
@@ -82,7 +70,7 @@ std::shared_ptr<const PictureSource> pictureOf(const QString& which)
     if (which == QLatin1String("gradient"))
         return slidePicture(curveRecipe(canvasGradient()));
     if (which == QLatin1String("geometric"))
-        return slidePicture(geometricRecipe());
+        return slidePicture(geometricSlideRecipe());
     return slidePicture(curveRecipe());
 }
 

@@ -14,22 +14,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "SlideFixtures.h"
 #include "WindowlessRun.h"
 
 #include <set>
 
 namespace {
-
-// A curve slide of the show on a plain background.
-SlideRecipe curveSlide()
-{
-    SlideRecipe recipe;
-    recipe.randomState = 0x2545F491u;
-    recipe.width = 3;
-    recipe.divisor = 90.0;
-    recipe.backColour = RGB(30, 60, 90);
-    return recipe;
-}
 
 QString codeOf(const SlideRecipe& recipe) { return PatternCode::encode(recipe); }
 
@@ -92,8 +82,8 @@ private:
 void PlotCommandTest::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariable("DESIGNER_BINARY").isEmpty(), "DESIGNER_BINARY is not set");
-    m_code = codeOf(curveSlide());
-    m_colours = dotColoursOf(curveSlide());
+    m_code = codeOf(curveSlideRecipe());
+    m_colours = dotColoursOf(curveSlideRecipe());
     // The layer tests need a slide of several pens.
     QVERIFY2(m_colours >= 2, qPrintable(QStringLiteral("the fixture slide has %1 dot colours").arg(m_colours)));
 }
@@ -205,7 +195,7 @@ void PlotCommandTest::layersKeepOnlyThoseColours()
 
 void PlotCommandTest::mistakesGetOneLineAndStatusTwo_data()
 {
-    const QString code = codeOf(curveSlide());
+    const QString code = codeOf(curveSlideRecipe());
     const QStringList hpgl{"--export", "x.hpgl", "--code", code};
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("reason");

@@ -26,6 +26,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include "SlideFixtures.h"
+
 #include <cmath>
 
 Q_DECLARE_METATYPE(SlideRecipe)
@@ -75,26 +77,6 @@ QByteArray written(const PlotDrawing& drawing, const OutputJob& job, OutputResul
     if (result)
         *result = got;
     return bytes;
-}
-
-SlideRecipe curveRecipe()
-{
-    SlideRecipe recipe;
-    recipe.window = PatternWindow::Curves;
-    recipe.randomState = 0x2545F491u;
-    recipe.width = 3;
-    recipe.divisor = 90.0;
-    recipe.backColour = RGB(30, 60, 90);
-    return recipe;
-}
-
-SlideRecipe geometricRecipe()
-{
-    SlideRecipe recipe;
-    recipe.window = PatternWindow::Geometric;
-    recipe.randomState = 0x1234567u;
-    recipe.width = 2;
-    return recipe;
 }
 
 // A real slide on A4 (portrait), plotted in a mode, to a file of the format.
@@ -351,9 +333,9 @@ void PlotWritersTest::hpglOfARealSlideRendersWithHp2xx_data()
 {
     QTest::addColumn<SlideRecipe>("recipe");
     QTest::addColumn<PlotMode>("mode");
-    QTest::newRow("curves, traced") << curveRecipe() << PlotMode::Traced;
-    QTest::newRow("curves, dots") << curveRecipe() << PlotMode::Dots;
-    QTest::newRow("stars, traced") << geometricRecipe() << PlotMode::Traced;
+    QTest::newRow("curves, traced") << curveSlideRecipe() << PlotMode::Traced;
+    QTest::newRow("curves, dots") << curveSlideRecipe() << PlotMode::Dots;
+    QTest::newRow("stars, traced") << geometricSlideRecipe() << PlotMode::Traced;
 }
 
 void PlotWritersTest::hpglOfARealSlideRendersWithHp2xx()
@@ -466,7 +448,7 @@ void PlotWritersTest::gcodeWritesAFilePerColour()
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("slide.gcode"));
-    OutputJob job = slideJob(curveRecipe(), ExportFormat::Gcode, PlotMode::Traced, path);
+    OutputJob job = slideJob(curveSlideRecipe(), ExportFormat::Gcode, PlotMode::Traced, path);
     job.plot->gcode.filePerColour = true;
     const std::optional<PlotDrawing> drawing = plannedPlotOf(job);
     QVERIFY(drawing && drawing->layers.size() >= 2);
@@ -493,7 +475,7 @@ void PlotWritersTest::gcodeFilesPerColourAreAllOrNone()
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("slide.nc"));
-    OutputJob job = slideJob(curveRecipe(), ExportFormat::Gcode, PlotMode::Dots, path);
+    OutputJob job = slideJob(curveSlideRecipe(), ExportFormat::Gcode, PlotMode::Dots, path);
     job.plot->gcode.filePerColour = true;
     const std::optional<PlotDrawing> drawing = plannedPlotOf(job);
     QVERIFY(drawing && drawing->layers.size() >= 2);
@@ -579,7 +561,7 @@ void PlotWritersTest::dxfPassesEzdxfAudit()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(plotWriterFor(ExportFormat::Dxf).write(drawing, jobOf(ExportFormat::Dxf), file, nullptr).ok());
     } else {
-        const SlideRecipe recipe = which == QLatin1String("stars") ? geometricRecipe() : curveRecipe();
+        const SlideRecipe recipe = which == QLatin1String("stars") ? geometricSlideRecipe() : curveSlideRecipe();
         const PlotMode mode = which == QLatin1String("dots") ? PlotMode::Dots : PlotMode::Traced;
         const OutputJob job = slideJob(recipe, ExportFormat::Dxf, mode, path);
         drawing = *plannedPlotOf(job);
@@ -785,7 +767,7 @@ void PlotWritersTest::svgHoldsStrokesInLayers()
 // picture of the sheet.
 void PlotWritersTest::svgBackgroundOnlyWhenAsked()
 {
-    OutputJob job = slideJob(curveRecipe(), ExportFormat::Svg, PlotMode::Traced, QString());
+    OutputJob job = slideJob(curveSlideRecipe(), ExportFormat::Svg, PlotMode::Traced, QString());
     job.frame = ExportFrame{QSize(400, 300), screenDpi, std::nullopt, false};
     const std::optional<PlotDrawing> drawing = plannedPlotOf(job);
     QVERIFY(drawing);
@@ -795,7 +777,7 @@ void PlotWritersTest::svgBackgroundOnlyWhenAsked()
     const SvgRead plain = readSvg(written(*drawing, job));
     QCOMPARE(plain.fills, QStringList({"rect=#1e3c5a"})); // RGB(30, 60, 90)
 
-    SlideRecipe onGradient = curveRecipe();
+    SlideRecipe onGradient = curveSlideRecipe();
     onGradient.gradient = GradientRecipe{RGB(0x14, 0x18, 0x24), RGB(0xEC, 0xD0, 0x48), 30, QSize(800, 800)};
     job.pattern.picture = slidePicture(onGradient);
     const QByteArray svg = written(*plannedPlotOf(job), job);
@@ -818,7 +800,7 @@ void PlotWritersTest::svgOfARealSlideOpensInInkscape()
         QSKIP("Inkscape is not installed");
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("slide.svg"));
-    const OutputJob job = slideJob(curveRecipe(), ExportFormat::Svg, PlotMode::Traced, path);
+    const OutputJob job = slideJob(curveSlideRecipe(), ExportFormat::Svg, PlotMode::Traced, path);
     const std::optional<PlotDrawing> drawing = plannedPlotOf(job);
     QVERIFY(drawing && !drawing->layers.empty());
     QVERIFY(runOutputJob(job).ok());
@@ -886,7 +868,7 @@ void addFormatRows(bool perColourToo = true)
 
 OutputJob realJob(ExportFormat format, PlotMode mode, bool perColour, const QString& folder)
 {
-    OutputJob job = slideJob(curveRecipe(), format, mode, folder + QStringLiteral("/plot.") + suffixOf(format));
+    OutputJob job = slideJob(curveSlideRecipe(), format, mode, folder + QStringLiteral("/plot.") + suffixOf(format));
     job.plot->gcode.filePerColour = perColour;
     return job;
 }

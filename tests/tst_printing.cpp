@@ -4,6 +4,7 @@
 // printed as its dithered pixels, a plain one as vectors alone.
 
 #include "ModalDialog.h"
+#include "SlideFixtures.h"
 
 #include "app/output/PatternPrinter.h"
 #include "draw/pattern/PatternCode.h"
@@ -32,19 +33,9 @@ constexpr QRgb white = 0xFFFFFFFFu;
 constexpr QRgb gradientLow = 0xFF0A3C46u;
 constexpr QRgb gradientHigh = 0xFF125060u;
 
-SlideRecipe plainSlide()
-{
-    SlideRecipe recipe;
-    recipe.randomState = 0x2545F491u;
-    recipe.width = 3;
-    recipe.divisor = 90.0;
-    recipe.backColour = RGB(30, 60, 90);
-    return recipe;
-}
-
 SlideRecipe gradientSlide()
 {
-    SlideRecipe recipe = plainSlide();
+    SlideRecipe recipe = curveSlideRecipe();
     recipe.gradient = GradientRecipe{RGB(0x0A, 0x3C, 0x46), RGB(0x12, 0x50, 0x60), 45, QSize(800, 800)};
     return recipe;
 }
@@ -204,7 +195,7 @@ void PrintingTest::pageHoldsThePatternFitted()
 {
     QFETCH(QPageLayout::Orientation, orientation);
     QFETCH(QMarginsF, margins);
-    const PatternPicture pattern = patternOf(plainSlide());
+    const PatternPicture pattern = patternOf(curveSlideRecipe());
     const OwnDrawing own = ownDrawingOf(*pattern.picture, background);
     QVERIFY2(own.colours.size() >= 2, "the fixture slide draws in several colours");
 
@@ -337,7 +328,7 @@ void PrintingTest::gradientPrintsDithered()
 // says nothing.
 void PrintingTest::previewShowsOnePage()
 {
-    const PatternPicture pattern = patternOf(plainSlide());
+    const PatternPicture pattern = patternOf(curveSlideRecipe());
     int pages = -1;
     ModalDialog<QPrintPreviewDialog> answer([&](QPrintPreviewDialog* dialog) {
         auto* preview = dialog->findChild<QPrintPreviewWidget*>();
